@@ -34,3 +34,18 @@ void computeStepGains(int stepCount, double focalMin, double focalMax, double ba
         gains[i - 1] = 20 * std::log10(level);
     }
 }
+
+double acceptedFocalMin(double requested)
+{
+    return (requested >= 0 && requested <= 25) ? std::round(requested) : 25;
+}
+
+double acceptedFocalMax(double requested)
+{
+    return requested >= 50 ? std::round(requested) : 50;
+}
+
+double roundedToHundredths(double requested)
+{
+    return std::round(requested * 100) / 100;
+}

@@ -14,5 +14,16 @@
 void computeStepGains(int stepCount, double focalMin, double focalMax, double balance,
                       double *gains);
 
+// The values the controller accepts for what the user asks; every view that shows gains must feed
+// computeStepGains with these, exactly as the controller does.
+//
+// Focal range start: whole percent in 0..25; anything else (negative values and NaN included)
+// gives 25.
+double acceptedFocalMin(double requested);
+// Focal range end: whole percent, at least 50 (below 50 or NaN gives 50), no upper bound.
+double acceptedFocalMax(double requested);
+// Balance and column height: rounded to hundredths (halves away from zero), not clamped.
+double roundedToHundredths(double requested);
+
 // The floor of the linear step level, and its value in dB (20 * log10(0.0316)).
 constexpr double kGainFloorLinear = 0.0316;

@@ -5,18 +5,6 @@
 
 #include <QtQml>
 
-#include <cmath>
-
-namespace {
-
-// Rounds to hundredths, halves away from zero; NaN stays NaN.
-double roundToHundredths(double val)
-{
-    return std::round(val * 100) / 100;
-}
-
-} // namespace
-
 Velarix::Velarix()
     : currentModel(&kArrayModels[kDefaultModelCode]),
       // 0 dB is what the default focal range (0..100 %) and balance (0) give on every step.
@@ -46,8 +34,7 @@ int Velarix::updateModel(int code)
 
 double Velarix::updateFocalMin(double val)
 {
-    // Anything outside 0..25 (negative values and NaN included) starts the range at 25 %.
-    const double accepted = (val >= 0 && val <= 25) ? std::round(val) : 25;
+    const double accepted = acceptedFocalMin(val);
     focalMin = accepted;
     zuzuRividazeGains();
     diagnostic() << "focalMin changed to :" << accepted;
@@ -57,8 +44,7 @@ double Velarix::updateFocalMin(double val)
 
 double Velarix::updateFocalMax(double val)
 {
-    // The range ends at 50 % or above; there is no upper bound.
-    const double accepted = val >= 50 ? std::round(val) : 50;
+    const double accepted = acceptedFocalMax(val);
     focalMax = accepted;
     zuzuRividazeGains();
     diagnostic() << "focalMax changed to :" << accepted;
@@ -68,7 +54,7 @@ double Velarix::updateFocalMax(double val)
 
 double Velarix::updateSpatialBalance(double val)
 {
-    const double accepted = roundToHundredths(val);
+    const double accepted = roundedToHundredths(val);
     spatialBalance = accepted;
     zuzuRividazeGains();
     diagnostic() << "spatialBalance changed to :" << accepted;
@@ -79,7 +65,7 @@ double Velarix::updateSpatialBalance(double val)
 double Velarix::updateColumnHeight(double val)
 {
     // The height is informative only: no gain depends on it.
-    const double accepted = roundToHundredths(val);
+    const double accepted = roundedToHundredths(val);
     columnHeight = accepted;
     diagnostic() << "columnHeight changed to :" << accepted;
     checkParams();
