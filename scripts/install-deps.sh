@@ -12,6 +12,9 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     # A virtual display for the window tests, and a decimal-comma locale for the export tests.
     packages+=(qml-module-qttest xvfb xauth locales)
+    # The package test: dependencies of the Debian package (dpkg-shlibdeps), the desktop's
+    # validators, and window lookup on the virtual display.
+    packages+=(dpkg-dev appstream desktop-file-utils x11-utils)
 fi
 
 missing=()

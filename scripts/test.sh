@@ -20,5 +20,7 @@ run_suite() { # name, cmake options...
 }
 
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Debian package of the normal build, installed on this machine and started from there.
+bash "$root/scripts/package-test.sh" "$root/build-normal"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVELARIX_SANITIZE=ON
