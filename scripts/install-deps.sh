@@ -10,8 +10,9 @@ packages=(
     qml-module-qtquick-controls2 qml-module-qtquick-templates2
 )
 if [[ "${1:-}" == "--test" ]]; then
-    # A virtual display for the window tests, and a decimal-comma locale for the export tests.
-    packages+=(qml-module-qttest xvfb xauth locales)
+    # A virtual display for the window tests, a decimal-comma locale for the export tests, and
+    # Google Benchmark for velarix-bench.
+    packages+=(qml-module-qttest xvfb xauth locales libbenchmark-dev)
     # The package test: dependencies of the Debian package (dpkg-shlibdeps), the desktop's
     # validators, and window lookup on the virtual display.
     packages+=(dpkg-dev appstream desktop-file-utils x11-utils)

@@ -1,0 +1,109 @@
+#include "coveragecsv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Appends value with `decimals` fixed decimals (printf's %.Nf) and a decimal point, even where
+// the C locale uses another separator.
+void appendFixed(std::string &out, double value, int decimals)
+{
+    char text[400]; // room for any double in %f with a few decimals (DBL_MAX has 309 digits)
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length < 0)
+        return;
+    std::string number(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+    const char *point = std::localeconv()->decimal_point;
+    if (point != nullptr && std::strcmp(point, ".") != 0 && point[0] != '\0') {
+        const std::size_t at = number.find(point);
+        if (at != std::string::npos)
+            number.replace(at, std::strlen(point), ".");
+    }
+    out += number;
+}
+
+void appendInteger(std::string &out, long long value)
+{
+    out += std::to_string(value);
+}
+
+bool writeFile(const std::string &path, const std::string &text, std::string &error)
+{
+    errno = 0;
+    std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file)
+        file.close();
+    if (!file) {
+        const int reason = errno;
+        error = "Cannot write " + path;
+        if (reason != 0)
+            error += std::string(": ") + std::strerror(reason);
+        error += '.';
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
+                                  const CoverageField &field)
+{
+    CoverageCsvTexts texts;
+
+    texts.steps = "step,drivers,gain_db,delay_ms\n";
+    for (const CoverageStep &step : steps) {
+        appendInteger(texts.steps, step.number);
+        texts.steps += ',';
+        appendInteger(texts.steps, step.drivers);
+        texts.steps += ',';
+        appendFixed(texts.steps, step.gainDb, 2);
+        texts.steps += ',';
+        appendFixed(texts.steps, step.delayMs, 3);
+        texts.steps += '\n';
+    }
+
+    texts.directivity = "elevation_deg";
+    for (int b = 0; b < kResponseBands; ++b) {
+        texts.directivity += ',';
+        appendInteger(texts.directivity, kBandFrequencies[b]);
+    }
+    texts.directivity += '\n';
+    for (int e = 0; e < kElevationCount; ++e) {
+        appendInteger(texts.directivity, elevationDegrees(e));
+        for (int b = 0; b < kResponseBands; ++b) {
+            texts.directivity += ',';
+            appendFixed(texts.directivity, field.directivityDb(b, e), 3);
+        }
+        texts.directivity += '\n';
+    }
+
+    texts.distance = "distance_m,level_db\n";
+    for (int i = 0; i < kDistanceCount; ++i) {
+        appendFixed(texts.distance, distanceMetres(i), 1);
+        texts.distance += ',';
+        appendFixed(texts.distance, field.distanceLevels()[static_cast<std::size_t>(i)], 3);
+        texts.distance += '\n';
+    }
+    return texts;
+}
+
+CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview)
+{
+    return coverageCsvTexts(preview.steps(), preview.field());
+}
+
+bool writeCoverageCsv(const CoverageCsvTexts &texts, const std::string &prefix, std::string &error)
+{
+    return writeFile(prefix + kStepsCsvSuffix, texts.steps, error) &&
+           writeFile(prefix + kDirectivityCsvSuffix, texts.directivity, error) &&
+           writeFile(prefix + kDistanceCsvSuffix, texts.distance, error);
+}

@@ -1,0 +1,387 @@
+#include "coveragefield.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegree = kPi / 180;
+constexpr double kDbPerNeper = 10 / 2.302585092994046; // 10 log10(x) = kDbPerNeper * ln(x)
+
+// Powers below the maximum times this are shown at the floor.
+const double kFloorPowerRatio = std::pow(10.0, kLevelFloorDb / 10);
+
+// The largest k a of any band: the table of the piston's directivity spans it.
+const PistonTable &pistonTable()
+{
+    static const PistonTable table(2 * kPi * kBandFrequencies[kResponseBands - 1] / kSpeedOfSound *
+                                   kPistonRadius);
+    return table;
+}
+
+// Per band: cycles per metre of path (f / c), k a (the piston's u per unit of sine of the
+// off-axis angle), and which bands make up the level over distance.
+struct BandConstants
+{
+    double cyclesPerMetre[kResponseBands];
+    double kaPerSine[kResponseBands];
+    int distanceFirst = kResponseBands;
+    int distanceCount = 0;
+};
+
+const BandConstants &bandConstants()
+{
+    static const BandConstants constants = [] {
+        BandConstants c;
+        for (int b = 0; b < kResponseBands; ++b) {
+            c.cyclesPerMetre[b] = kBandFrequencies[b] / kSpeedOfSound;
+            c.kaPerSine[b] = 2 * kPi * c.cyclesPerMetre[b] * kPistonRadius;
+            if (kBandFrequencies[b] >= kDistanceLowestFrequency &&
+                kBandFrequencies[b] <= kDistanceHighestFrequency) {
+                c.distanceFirst = std::min(c.distanceFirst, b);
+                ++c.distanceCount;
+            }
+        }
+        return c;
+    }();
+    return constants;
+}
+
+int pairCount(int steps)
+{
+    return steps * (steps + 1) / 2;
+}
+
+// 10 log10 of each power relative to the largest, floored; all at the floor when there is no
+// power at all.
+void toRelativeLevels(const std::vector<double> &power, double *levels)
+{
+    double maximum = 0;
+    for (double p : power)
+        maximum = std::max(maximum, p);
+    for (std::size_t i = 0; i < power.size(); ++i) {
+        const double ratio = power[i] / maximum;
+        levels[i] = ratio > kFloorPowerRatio ? kDbPerNeper * std::log(ratio) : kLevelFloorDb;
+    }
+}
+
+// Runs work(begin, end) over [0, count) in two halves, one of them on a second thread when the
+// machine has a second core; the halves must write to disjoint places.
+template <typename Work> void inTwoHalves(int count, const Work &work)
+{
+    if (std::thread::hardware_concurrency() < 2 || count < 2) {
+        work(0, count);
+        return;
+    }
+    const int middle = count / 2;
+    std::thread helper;
+    try {
+        helper = std::thread([&work, middle] { work(0, middle); });
+    } catch (const std::system_error &) {
+        work(0, count); // no thread to be had: do it all here
+        return;
+    }
+    work(middle, count);
+    helper.join();
+}
+
+} // namespace
+
+int bandIndexOf(int frequency)
+{
+    for (int b = 0; b < kResponseBands; ++b)
+        if (kBandFrequencies[b] == frequency)
+            return b;
+    return -1;
+}
+
+CoverageColumn coverageColumn(const ArrayModel &model)
+{
+    CoverageColumn column;
+    column.stepDelaysMs.assign(model.stepDelays, model.stepDelays + model.stepCount);
+    int step = 1;
+    for (int d = 0; d < model.driverCount; ++d) {
+        step = nextStepNumber(model, step, d);
+        const DriverEntry &entry = model.drivers[d];
+        CoverageDriver driver;
+        driver.x = entry.x;
+        driver.z = entry.z;
+        driver.tilt = entry.tilt;
+        driver.step = step - 1;
+        for (int b = 0; b < kResponseBands; ++b)
+            driver.responseDb[static_cast<std::size_t>(b)] = (*entry.response)[b].magnitude;
+        column.drivers.push_back(driver);
+    }
+    return column;
+}
+
+CoverageField::CoverageField(Evaluation evaluation)
+    : reference(evaluation == Evaluation::reference), table(&pistonTable()),
+      directivity(kResponseBands * kElevationCount, kLevelFloorDb),
+      distance(kDistanceCount, kLevelFloorDb)
+{}
+
+inline double CoverageField::piston(double u) const
+{
+    return reference ? pistonDirectivity(u) : (*table)(u);
+}
+
+void CoverageField::setColumn(CoverageColumn column, const std::vector<double> &gains)
+{
+    currentColumn = std::move(column);
+    const int steps = stepCount();
+
+    driverTerms.clear();
+    for (const CoverageDriver &driver : currentColumn.drivers) {
+        DriverTerms terms;
+        for (std::size_t b = 0; b < terms.amplitude.size(); ++b)
+            terms.amplitude[b] = std::pow(10.0, driver.responseDb[b] / 20);
+        terms.cosTilt = std::cos(driver.tilt);
+        terms.sinTilt = std::sin(driver.tilt);
+        terms.tiltDegrees = driver.tilt / kDegree;
+        driverTerms.push_back(terms);
+    }
+
+    // A delay of tau seconds is the factor exp(-j 2 pi f tau).
+    delayPhasors.assign(static_cast<std::size_t>(2 * steps * kResponseBands), 0.0);
+    for (int s = 0; s < steps; ++s) {
+        const double tau = currentColumn.stepDelaysMs[static_cast<std::size_t>(s)] / 1000;
+        for (int b = 0; b < kResponseBands; ++b) {
+            const Phasor delay = unitPhasor(-kBandFrequencies[b] * tau);
+            const std::size_t at = static_cast<std::size_t>(2 * (s * kResponseBands + b));
+            delayPhasors[at] = delay.re;
+            delayPhasors[at + 1] = delay.im;
+        }
+    }
+
+    const std::size_t farSize = static_cast<std::size_t>(steps * kResponseBands * kElevationCount);
+    farRe.assign(farSize, 0.0);
+    farIm.assign(farSize, 0.0);
+    audiencePower.assign(static_cast<std::size_t>(kDistanceCount * pairCount(steps)), 0.0);
+
+    // Both fields in one split, so a model change starts one helper thread only. The far field
+    // has fewer points than the audience plane but all 30 bands; the halves come out even enough.
+    inTwoHalves(kElevationCount + kDistanceCount, [this](int begin, int end) {
+        const int farEnd = std::min(end, kElevationCount);
+        if (begin < farEnd)
+            computeFarField(begin, farEnd);
+        const int audienceBegin = std::max(begin, kElevationCount) - kElevationCount;
+        if (end > kElevationCount)
+            computeAudiencePlane(audienceBegin, end - kElevationCount);
+    });
+
+    gainsDb = gains;
+    gainsDb.resize(static_cast<std::size_t>(steps), 0.0);
+    updateLevels();
+}
+
+void CoverageField::setHeights(double mountingHeight, double listeningHeight)
+{
+    mounting = mountingHeight;
+    listening = listeningHeight;
+    std::fill(audiencePower.begin(), audiencePower.end(), 0.0);
+    inTwoHalves(kDistanceCount, [this](int begin, int end) { computeAudiencePlane(begin, end); });
+    updateLevels();
+}
+
+void CoverageField::setStepGains(const std::vector<double> &gains)
+{
+    gainsDb = gains;
+    gainsDb.resize(static_cast<std::size_t>(stepCount()), 0.0);
+    updateLevels();
+}
+
+// Far field at elevation theta:
+//   p(theta, f) = sum over drivers of A_d(f) D(theta - tilt_d, f)
+//                 * exp(+j k (x_d cos theta + z_d sin theta)),
+// where the path term is how much nearer a driver is to a far point in that direction. Each step
+// gets its own sum at unit gain and no delay.
+void CoverageField::computeFarField(int firstElevation, int endElevation)
+{
+    const int steps = stepCount();
+    const BandConstants &band = bandConstants();
+    std::vector<double> re(static_cast<std::size_t>(steps * kResponseBands));
+    std::vector<double> im(re.size());
+    double directivityRow[kResponseBands];
+    double weight[kResponseBands];
+
+    for (int e = firstElevation; e < endElevation; ++e) {
+        const int degrees = elevationDegrees(e);
+        const double theta = degrees * kDegree;
+        const double cosTheta = std::cos(theta);
+        const double sinTheta = std::sin(theta);
+        std::fill(re.begin(), re.end(), 0.0);
+        std::fill(im.begin(), im.end(), 0.0);
+
+        // Drivers of one segment share their tilt, hence their directivity in a direction.
+        double rowTilt = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t d = 0; d < currentColumn.drivers.size(); ++d) {
+            const CoverageDriver &driver = currentColumn.drivers[d];
+            const DriverTerms &terms = driverTerms[d];
+            // Nothing radiates behind the baffle: off-axis angles of 90 degrees and more are
+            // silent. Compared in degrees with a margin far below the grid's resolution, so that
+            // a driver tilted by whole degrees is silent at exactly 90 degrees despite rounding.
+            if (std::abs(degrees - terms.tiltDegrees) >= 90 - 1e-9)
+                continue;
+            if (!(driver.tilt == rowTilt)) {
+                rowTilt = driver.tilt;
+                const double sinOffAxis = std::sin(theta - driver.tilt);
+                for (int b = 0; b < kResponseBands; ++b)
+                    directivityRow[b] = piston(band.kaPerSine[b] * sinOffAxis);
+            }
+            for (int b = 0; b < kResponseBands; ++b)
+                weight[b] = terms.amplitude[static_cast<std::size_t>(b)] * directivityRow[b];
+            const double path = driver.x * cosTheta + driver.z * sinTheta;
+            addPhased(kResponseBands, band.cyclesPerMetre, path, weight,
+                      re.data() + driver.step * kResponseBands,
+                      im.data() + driver.step * kResponseBands);
+        }
+
+        for (int s = 0; s < steps; ++s) {
+            for (int b = 0; b < kResponseBands; ++b) {
+                const std::size_t from = static_cast<std::size_t>(s * kResponseBands + b);
+                const std::size_t to = from * kElevationCount + static_cast<std::size_t>(e);
+                farRe[to] = re[from];
+                farIm[to] = im[from];
+            }
+        }
+    }
+}
+
+// Audience point at horizontal distance r and height h_l, column bottom at height H:
+//   dx = r - x_d, dz = h_l - (H + z_d), R = sqrt(dx^2 + dz^2), alpha = atan2(dz, dx) - tilt_d,
+//   p(r, f) = sum over drivers of A_d(f) D(alpha, f) exp(-j k R) / R.
+// Per step, the sums become the coefficients of the band-summed power (see the header).
+void CoverageField::computeAudiencePlane(int firstDistance, int endDistance)
+{
+    const int steps = stepCount();
+    const int pairs = pairCount(steps);
+    const BandConstants &band = bandConstants();
+    const int first = band.distanceFirst;
+    const int count = band.distanceCount;
+    std::vector<double> re(static_cast<std::size_t>(steps * count));
+    std::vector<double> im(re.size());
+    std::vector<double> qRe(static_cast<std::size_t>(steps));
+    std::vector<double> qIm(qRe.size());
+    double weight[kResponseBands];
+
+    for (int i = firstDistance; i < endDistance; ++i) {
+        const double r = distanceMetres(i);
+        std::fill(re.begin(), re.end(), 0.0);
+        std::fill(im.begin(), im.end(), 0.0);
+
+        for (std::size_t d = 0; d < currentColumn.drivers.size(); ++d) {
+            const CoverageDriver &driver = currentColumn.drivers[d];
+            const DriverTerms &terms = driverTerms[d];
+            const double dx = r - driver.x;
+            const double dz = listening - (mounting + driver.z);
+            const double range = std::sqrt(dx * dx + dz * dz);
+            // cos and sin of alpha from the angle difference, without the arc tangent:
+            // behind the baffle (|alpha| >= 90 degrees) exactly where cos alpha <= 0.
+            const double cosOffAxis = (dx * terms.cosTilt + dz * terms.sinTilt) / range;
+            if (!(cosOffAxis > 0))
+                continue;
+            const double sinOffAxis = (dz * terms.cosTilt - dx * terms.sinTilt) / range;
+            for (int b = 0; b < count; ++b)
+                weight[b] = terms.amplitude[static_cast<std::size_t>(first + b)] *
+                            piston(band.kaPerSine[first + b] * sinOffAxis) / range;
+            addPhased(count, band.cyclesPerMetre + first, -range, weight,
+                      re.data() + driver.step * count, im.data() + driver.step * count);
+        }
+
+        // With each step's delay applied (q_s), the power of a band is
+        // |sum g_s q_s|^2 = sum over s, t of g_s g_t Re(q_s conj(q_t)): the Re(...) summed over
+        // the bands, once per pair s <= t, the pairs s < t counted twice.
+        double *coefficients = audiencePower.data() + static_cast<std::size_t>(i * pairs);
+        for (int b = 0; b < count; ++b) {
+            for (int s = 0; s < steps; ++s) {
+                const std::size_t at = static_cast<std::size_t>(s * count + b);
+                const double *delay =
+                    &delayPhasors[static_cast<std::size_t>(2 * (s * kResponseBands + first + b))];
+                qRe[static_cast<std::size_t>(s)] = re[at] * delay[0] - im[at] * delay[1];
+                qIm[static_cast<std::size_t>(s)] = re[at] * delay[1] + im[at] * delay[0];
+            }
+            int pair = 0;
+            for (std::size_t s = 0; s < qRe.size(); ++s) {
+                for (std::size_t t = s; t < qRe.size(); ++t, ++pair) {
+                    const double product = qRe[s] * qRe[t] + qIm[s] * qIm[t];
+                    coefficients[pair] += t == s ? product : 2 * product;
+                }
+            }
+        }
+    }
+}
+
+// Adds weight[b] exp(j 2 pi cyclesPerMetre[b] metres) to sum[b] for `count` bands. The fast
+// phasors go in a loop of their own: without calls or branches it is vectorised.
+void CoverageField::addPhased(int count, const double *cyclesPerMetre, double metres,
+                              const double *weight, double *sumRe, double *sumIm) const
+{
+    double re[kResponseBands];
+    double im[kResponseBands];
+    if (reference) {
+        for (int b = 0; b < count; ++b) {
+            const Phasor turn = unitPhasor(cyclesPerMetre[b] * metres);
+            re[b] = turn.re;
+            im[b] = turn.im;
+        }
+    } else {
+        for (int b = 0; b < count; ++b) {
+            const Phasor turn = fastUnitPhasor(cyclesPerMetre[b] * metres);
+            re[b] = turn.re;
+            im[b] = turn.im;
+        }
+    }
+    for (int b = 0; b < count; ++b) {
+        sumRe[b] += weight[b] * re[b];
+        sumIm[b] += weight[b] * im[b];
+    }
+}
+
+// Levels from the stored fields and the current gains: per band, the far-field power relative to
+// its maximum over elevation; over distance, the band-summed power relative to its maximum.
+void CoverageField::updateLevels()
+{
+    const std::size_t steps = static_cast<std::size_t>(stepCount());
+    std::vector<double> linear(steps);
+    for (std::size_t s = 0; s < steps; ++s)
+        linear[s] = std::pow(10.0, gainsDb[s] / 20);
+
+    // Far field: p = sum over steps of g_s exp(-j 2 pi f tau_s) F_s, at most one term per step.
+    std::vector<double> power(kElevationCount);
+    for (int b = 0; b < kResponseBands; ++b) {
+        double sumRe[kElevationCount] = {};
+        double sumIm[kElevationCount] = {};
+        for (std::size_t s = 0; s < steps; ++s) {
+            const std::size_t at = s * kResponseBands + static_cast<std::size_t>(b);
+            const double cRe = linear[s] * delayPhasors[2 * at];
+            const double cIm = linear[s] * delayPhasors[2 * at + 1];
+            const double *fieldRe = farRe.data() + at * kElevationCount;
+            const double *fieldIm = farIm.data() + at * kElevationCount;
+            for (int e = 0; e < kElevationCount; ++e) {
+                sumRe[e] += cRe * fieldRe[e] - cIm * fieldIm[e];
+                sumIm[e] += cRe * fieldIm[e] + cIm * fieldRe[e];
+            }
+        }
+        for (int e = 0; e < kElevationCount; ++e)
+            power[static_cast<std::size_t>(e)] = sumRe[e] * sumRe[e] + sumIm[e] * sumIm[e];
+        toRelativeLevels(power, directivity.data() + b * kElevationCount);
+    }
+
+    // Audience plane: the quadratic form in the linear gains.
+    power.assign(kDistanceCount, 0.0);
+    const std::size_t pairs = static_cast<std::size_t>(pairCount(stepCount()));
+    for (std::size_t i = 0; i < kDistanceCount; ++i) {
+        const double *coefficient = audiencePower.data() + i * pairs;
+        double sum = 0;
+        for (std::size_t s = 0, pair = 0; s < steps; ++s)
+            for (std::size_t t = s; t < steps; ++t, ++pair)
+                sum += linear[s] * linear[t] * coefficient[pair];
+        power[i] = sum;
+    }
+    toRelativeLevels(power, distance.data());
+}

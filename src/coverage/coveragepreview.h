@@ -1,0 +1,70 @@
+// The coverage preview: the prediction of a catalogue column for the state the user steers.
+//
+// It follows the controller's rules: a model code outside the catalogue is ignored, the focal
+// range and the balance are accepted exactly as the controller accepts them, and the step gains
+// come from the same function, so the preview shows the gains the controller holds and the
+// exporters write. The mounting and listening heights belong to the preview alone.
+#pragma once
+
+#include "coverage/coveragefield.h"
+
+#include <vector>
+
+// The ranges of heights the preview accepts (metres); it starts at the field's defaults.
+constexpr double kMinMountingHeight = 0.5;
+constexpr double kMaxMountingHeight = 10;
+constexpr double kMinListeningHeight = 0;
+constexpr double kMaxListeningHeight = 3;
+
+// Heights are clamped into their ranges; a value that is not a number gives the default.
+double acceptedMountingHeight(double requested);
+double acceptedListeningHeight(double requested);
+
+// The band the polar plot starts at.
+constexpr int kDefaultPolarFrequency = 1000; // Hz
+
+// One row of the steps table.
+struct CoverageStep
+{
+    int number;     // 1 at the bottom of the column
+    int drivers;    // how many drivers the step feeds
+    double gainDb;  // as the controller computes it
+    double delayMs; // the model's delay of the step
+};
+
+class CoveragePreview
+{
+public:
+    // The controller's initial state (KR330M, focal range 0..100, balance 0) at the default
+    // heights. `evaluation` as for CoverageField.
+    explicit CoveragePreview(
+        CoverageField::Evaluation evaluation = CoverageField::Evaluation::fast);
+
+    // Selects catalogue model `code` and recomputes everything; false (and nothing changes) for a
+    // code outside the catalogue.
+    bool setModel(int code);
+    // Each returns the accepted value, as the controller's operation of the same purpose does.
+    double setFocalMin(double requested);
+    double setFocalMax(double requested);
+    double setBalance(double requested);
+    double setMountingHeight(double requested);
+    double setListeningHeight(double requested);
+
+    int modelCode() const { return code; }
+    const ArrayModel &model() const { return kArrayModels[code]; }
+    double focalMin() const { return focalRangeMin; }
+    double focalMax() const { return focalRangeMax; }
+    double balance() const { return spatialBalance; }
+    const std::vector<double> &gains() const { return prediction.stepGainsDb(); }
+    std::vector<CoverageStep> steps() const;
+    const CoverageField &field() const { return prediction; }
+
+private:
+    std::vector<double> computeGains() const;
+
+    int code = kDefaultModelCode;
+    double focalRangeMin = 0;
+    double focalRangeMax = 100;
+    double spatialBalance = 0;
+    CoverageField prediction;
+};

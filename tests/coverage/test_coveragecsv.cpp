@@ -1,0 +1,229 @@
+// The three CSV texts of the coverage prediction and the files they go to.
+#include "coverage/coveragecsv.h"
+#include "syntheticcolumns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+
+namespace {
+
+const char *const kBandHeader =
+    "elevation_deg,25,31,40,50,63,80,100,125,160,200,250,315,400,500,630,800,1000,1250,1600,"
+    "2000,2500,3150,4000,5000,6300,8000,10000,12500,16000,20000";
+
+QStringList linesOf(const std::string &text)
+{
+    return QString::fromStdString(text).split('\n');
+}
+
+// A single untilted driver with its centre at the listeners' height: it is seen on axis from
+// every distance, so its level falls exactly as 1 / distance.
+CoverageField earLevelDriver()
+{
+    CoverageField field;
+    field.setColumn(singleDriver(), {0.0});
+    field.setHeights(1.2, 1.2);
+    return field;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+class TestCoverageCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepsOfAKnownState_data();
+    void stepsOfAKnownState();
+    void directivityShape();
+    void directivityValues();
+    void distanceShapeAndValues();
+    void decimalPointInEveryLocale();
+    void writesThreeFiles();
+    void reportsWhatCannotBeWritten();
+};
+
+void TestCoverageCsv::stepsOfAKnownState_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<double>("focalMin");
+    QTest::addColumn<double>("focalMax");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("KR330M at start") << 1 << 0.0 << 100.0 << 0.0
+                                     << "step,drivers,gain_db,delay_ms\n"
+                                        "1,4,0.00,0.362\n"
+                                        "2,9,0.00,0.163\n"
+                                        "3,9,0.00,0.000\n";
+    QTest::newRow("KR470M, 20..70, balance 0.5") << 3 << 20.0 << 70.0 << 0.5
+                                                 << "step,drivers,gain_db,delay_ms\n"
+                                                    "1,4,-30.01,0.566\n"
+                                                    "2,4,-0.90,0.453\n"
+                                                    "3,4,-0.30,0.361\n"
+                                                    "4,6,0.30,0.238\n"
+                                                    "5,6,-5.12,0.119\n"
+                                                    "6,6,-30.01,0.000\n";
+    QTest::newRow("KR560M, 0..50, balance -0.5") << 5 << 0.0 << 50.0 << -0.5
+                                                 << "step,drivers,gain_db,delay_ms\n"
+                                                    "1,4,3.00,0.867\n"
+                                                    "2,9,1.80,0.668\n"
+                                                    "3,9,0.60,0.505\n"
+                                                    "4,9,-6.62,0.338\n"
+                                                    "5,9,-30.01,0.173\n"
+                                                    "6,9,-30.01,0.000\n";
+}
+
+void TestCoverageCsv::stepsOfAKnownState()
+{
+    QFETCH(int, model);
+    QFETCH(double, focalMin);
+    QFETCH(double, focalMax);
+    QFETCH(double, balance);
+    QFETCH(QString, expected);
+    CoveragePreview preview;
+    preview.setModel(model);
+    preview.setFocalMin(focalMin);
+    preview.setFocalMax(focalMax);
+    preview.setBalance(balance);
+    QCOMPARE(QString::fromStdString(coverageCsvTexts(preview).steps), expected);
+}
+
+void TestCoverageCsv::directivityShape()
+{
+    CoveragePreview preview;
+    preview.setModel(5);
+    preview.setFocalMin(15);
+    preview.setBalance(0.3);
+    const QStringList lines = linesOf(coverageCsvTexts(preview).directivity);
+
+    QCOMPARE(lines.size(), 1 + 181 + 1); // header, -90..90, and the empty rest after the last LF
+    QCOMPARE(lines.first(), QString(kBandHeader));
+    QVERIFY(lines.last().isEmpty());
+    const QRegularExpression level("^-?\\d+\\.\\d{3}$");
+    QVector<bool> bandHasItsMaximum(kResponseBands, false);
+    for (int row = 0; row < 181; ++row) {
+        const QStringList fields = lines[row + 1].split(',');
+        QCOMPARE(fields.size(), 31);
+        QCOMPARE(fields[0], QString::number(row - 90));
+        for (int b = 0; b < kResponseBands; ++b) {
+            const QString &text = fields[b + 1];
+            QVERIFY2(level.match(text).hasMatch(), qPrintable(text));
+            QVERIFY(text.toDouble() <= 0 && text.toDouble() >= -60);
+            if (text == "0.000")
+                bandHasItsMaximum[b] = true;
+        }
+    }
+    QVERIFY(!bandHasItsMaximum.contains(false));
+}
+
+void TestCoverageCsv::directivityValues()
+{
+    // One untilted driver: the piston itself. Expected levels from an arbitrary-precision
+    // evaluation of 20 log10 |2 J1(u) / u|, u = k a sin(elevation).
+    CoverageField field;
+    field.setColumn(singleDriver(), {0.0});
+    const QStringList lines = linesOf(coverageCsvTexts({}, field).directivity);
+    const auto cell = [&lines](int degrees, int frequency) {
+        return lines[degrees + 90 + 1].split(',')[bandIndexOf(frequency) + 1];
+    };
+    QCOMPARE(cell(10, 20000), QString("-8.365"));
+    QCOMPARE(cell(-10, 20000), QString("-8.365"));
+    QCOMPARE(cell(40, 10000), QString("-18.461"));
+    QCOMPARE(cell(30, 1000), QString("-0.146"));
+    QCOMPARE(cell(20, 8000), QString("-4.807"));
+    QCOMPARE(cell(45, 5000), QString("-8.743"));
+    QCOMPARE(cell(0, 12500), QString("0.000"));
+    QCOMPARE(cell(90, 25), QString("-60.000"));
+    QCOMPARE(lines[91], QString("0" + QString(",0.000").repeated(30)));
+}
+
+void TestCoverageCsv::distanceShapeAndValues()
+{
+    const QStringList lines = linesOf(coverageCsvTexts({}, earLevelDriver()).distance);
+    QCOMPARE(lines.size(), 1 + 391 + 1);
+    QCOMPARE(lines.first(), QString("distance_m,level_db"));
+    QVERIFY(lines.last().isEmpty());
+    // 1 / distance from the loudest point at 1 m: 20 log10(distance) below it.
+    QCOMPARE(lines[1], QString("1.0,0.000"));
+    QCOMPARE(lines[2], QString("1.1,-0.828"));
+    QCOMPARE(lines[11], QString("2.0,-6.021"));
+    QCOMPARE(lines[91], QString("10.0,-20.000"));
+    QCOMPARE(lines[391], QString("40.0,-32.041"));
+    for (int row = 0; row < 391; ++row)
+        QVERIFY(lines[row + 1].startsWith(QString::number((10 + row) / 10.0, 'f', 1) + ','));
+}
+
+void TestCoverageCsv::decimalPointInEveryLocale()
+{
+    CoveragePreview preview;
+    preview.setModel(4);
+    preview.setBalance(-0.25);
+    const CoverageCsvTexts plain = coverageCsvTexts(preview);
+
+    const QByteArray previous = std::setlocale(LC_ALL, nullptr);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const CoverageCsvTexts localised = coverageCsvTexts(preview);
+    std::setlocale(LC_ALL, previous.constData());
+
+    QVERIFY2(german, "the de_DE.UTF-8 locale is missing (scripts/install-deps.sh --test adds it)");
+    QCOMPARE(localised.steps, plain.steps);
+    QCOMPARE(localised.directivity, plain.directivity);
+    QCOMPARE(localised.distance, plain.distance);
+    for (const std::string *text : {&plain.steps, &plain.directivity, &plain.distance}) {
+        QVERIFY(text->find('\r') == std::string::npos);
+        QVERIFY(text->back() == '\n');
+    }
+}
+
+void TestCoverageCsv::writesThreeFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const CoverageCsvTexts texts = coverageCsvTexts(CoveragePreview());
+    const QString prefix = dir.filePath(QStringLiteral("Säle 1"));
+    std::string error = "untouched";
+    QVERIFY(writeCoverageCsv(texts, prefix.toStdString(), error));
+    QCOMPARE(error, std::string("untouched"));
+    QCOMPARE(fileBytes(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
+    QCOMPARE(fileBytes(prefix + "_directivity.csv"), QByteArray::fromStdString(texts.directivity));
+    QCOMPARE(fileBytes(prefix + "_distance.csv"), QByteArray::fromStdString(texts.distance));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+void TestCoverageCsv::reportsWhatCannotBeWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const CoverageCsvTexts texts = coverageCsvTexts(CoveragePreview());
+    std::string error;
+
+    // A folder that does not exist: the first file fails.
+    const QString missing = dir.filePath("missing/coverage");
+    QVERIFY(!writeCoverageCsv(texts, missing.toStdString(), error));
+    QCOMPARE(QString::fromStdString(error),
+             "Cannot write " + missing + "_steps.csv: No such file or directory.");
+
+    // A folder where the second file should be: the steps are written, the directivity is not.
+    const QString prefix = dir.filePath("blocked");
+    QVERIFY(QDir(dir.path()).mkdir("blocked_directivity.csv"));
+    QVERIFY(!writeCoverageCsv(texts, prefix.toStdString(), error));
+    QVERIFY2(
+        QString::fromStdString(error).startsWith("Cannot write " + prefix + "_directivity.csv"),
+        error.c_str());
+    QCOMPARE(fileBytes(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
+    QVERIFY(!QFile::exists(prefix + "_distance.csv"));
+}
+
+QTEST_APPLESS_MAIN(TestCoverageCsv)
+#include "test_coveragecsv.moc"
