@@ -91,7 +91,5 @@ void Velarix::checkParams()
     diagnostic() << "Spatial balance: " << spatialBalance;
 }
 
-// The writers and the save flow live in their own files.
-void Velarix::createCattContentFile(char *) {}
-void Velarix::createEaseContentFile(char *) {}
+// The writers live in gllwriter.cpp and cattwriter.cpp; the save flow in its own file.
 void Velarix::saveAsFile(QString) {}
