@@ -91,5 +91,5 @@ void Velarix::checkParams()
     diagnostic() << "Spatial balance: " << spatialBalance;
 }
 
-// The writers live in gllwriter.cpp and cattwriter.cpp; the save flow in its own file.
-void Velarix::saveAsFile(QString) {}
+// The writers (gllwriter.cpp, cattwriter.cpp) and the save flow (saveflow.cpp) live in their own
+// files.
