@@ -63,6 +63,14 @@ bool failed(const QString &why, QString *reason)
     return false;
 }
 
+// Qt's file engines cut a name at an embedded NUL and would write some other file.
+bool hasEmbeddedNul(const QString &path)
+{
+    return path.contains(QChar(0));
+}
+
+const QString kNulInName = QStringLiteral("the file name contains a NUL character");
+
 // Writes the bytes into an open save file and makes it replace the target. When anything fails
 // the temporary file is discarded (commit() and the destructor both do that).
 bool writeAndCommit(QSaveFile &file, const char *bytes, qint64 length, QString *reason)
@@ -82,6 +90,8 @@ bool writeAndCommit(QSaveFile &file, const char *bytes, qint64 length, QString *
 bool writeExportFile(const QString &path, const Velarix &controller, ExportFormat format,
                      QString *reason)
 {
+    if (hasEmbeddedNul(path))
+        return failed(kNulInName, reason);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString(), reason);
@@ -94,6 +104,8 @@ bool writeExportFile(const QString &path, const Velarix &controller, ExportForma
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
+    if (hasEmbeddedNul(path))
+        return failed(kNulInName, reason);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString(), reason);

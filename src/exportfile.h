@@ -46,12 +46,12 @@ bool fillExportText(const Velarix &controller, ExportFormat format, char *buffer
 // Writes the controller's export into the file at `path` through `fileContent`. The text goes to a
 // temporary file beside the target, which replaces the target only once it is complete: a failed
 // export never destroys or half-writes an existing file and leaves no temporary file behind. The
-// buffer is touched only once the file could be opened. On failure, `reason` (when given) tells
-// why.
+// buffer is touched only once the file could be opened. A name with an embedded NUL is refused.
+// On failure, `reason` (when given) tells why.
 bool writeExportFile(const QString &path, const Velarix &controller, ExportFormat format,
                      QString *reason);
 
-// Writes `bytes` into the file at `path` with the same all-or-nothing guarantee.
+// Writes `bytes` into the file at `path` with the same all-or-nothing guarantee and checks.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason);
 
 // Writes all `length` bytes, continuing after short writes (a file-size limit lets the first
