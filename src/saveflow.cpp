@@ -19,8 +19,11 @@
 QByteArray currentDateTime()
 {
     const std::time_t now = std::time(nullptr);
+    const std::tm *local = std::localtime(&now);
+    if (!local)
+        return QByteArray();
     char date[80];
-    const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%d", local);
     return QByteArray(date, static_cast<int>(length));
 }
 

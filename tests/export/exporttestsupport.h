@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <cstdio>
 
 // The complete expected export of the default column (KR330M, focal range 0..100 %, balance 0),
 // written by fixtures/generate_fixtures.py from the file formats, never by the program.

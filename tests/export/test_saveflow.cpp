@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#if defined(Q_OS_UNIX)
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -135,6 +137,7 @@ QStringList entriesOf(const QString &directory)
 const QStringList kGllFilter{"GLL Configuration Files (*.xglc)"};
 const QStringList kCattFilter{"CTA Files (*.cta)"};
 
+#if defined(Q_OS_UNIX)
 // Lets files grow to at most `bytes` while it lives; past that a write fails with EFBIG (the
 // signal that would otherwise end the process is ignored meanwhile). Holds for root as well.
 class FileSizeLimit
@@ -161,6 +164,7 @@ private:
     rlimit previous{};
     void (*previousHandler)(int) = nullptr;
 };
+#endif
 
 } // namespace
 
@@ -336,6 +340,9 @@ void TestSaveFlow::savingAgainReplacesTheFile()
 
 void TestSaveFlow::writeFailureKeepsExistingFile()
 {
+#if !defined(Q_OS_UNIX)
+    QSKIP("needs a file-size limit (RLIMIT_FSIZE)");
+#else
     // The file opens, but the text cannot be written in full (as on a full disk): the failure
     // is reported like a refused file, and the user's existing file survives untouched.
     const QString target = work + "/column.xglc";
@@ -363,6 +370,7 @@ void TestSaveFlow::writeFailureKeepsExistingFile()
     const SaveRun retry = save(controller, QStringLiteral("ease"), target);
     QCOMPARE(retry.messages, QStringList());
     QCOMPARE(contentOf(target), defaultGllText());
+#endif
 }
 
 int main(int argc, char *argv[])
