@@ -147,20 +147,17 @@ if grep -qx -- "$exporter" <<<"$installed"; then
     exported=("$work"/export/*)
     [[ ${#exported[@]} -eq 1 && -f ${exported[0]} ]] || fail "default export wrote: ${exported[*]}"
     name=$(basename "${exported[0]}")
-    # Lengths and line counts of the default model in its default state, in either format.
+    # The default model in its default state, byte for byte as the expected export.
     case $name in
-    [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-Velarix_KR330M_custom.xglc) bytes=36631 lines=1063 ;;
-    [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-Velarix_KR330M_custom.CTA) bytes=10823 lines=414 ;;
+    [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-Velarix_KR330M_custom.xglc) expected=KR330M-default.xglc ;;
+    [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-Velarix_KR330M_custom.CTA) expected=KR330M-default.CTA ;;
     *) fail "default export wrote $name" ;;
     esac
-    [[ $(stat -c %s "${exported[0]}") == "$bytes" ]] ||
-        fail "$name has $(stat -c %s "${exported[0]}") bytes, not $bytes"
-    crlf_lines=$(grep -c $'\r$' "${exported[0]}" || true)
-    [[ $(wc -l <"${exported[0]}") == "$lines" && $crlf_lines == "$lines" ]] ||
-        fail "$name does not have $lines lines, each ending in CR LF"
-    echo "default export: $name, $bytes bytes, $lines lines"
+    cmp "${exported[0]}" "$root/tests/export/fixtures/$expected" ||
+        fail "$name differs from tests/export/fixtures/$expected"
+    echo "default export: $name, identical to $expected"
 else
-    echo "SKIPPED: the package has no $exporter yet (--version and the default export unchecked)"
+    fail "the package does not install $exporter"
 fi
 
 step "program start under Xvfb"

@@ -91,7 +91,5 @@ void Velarix::checkParams()
     diagnostic() << "Spatial balance: " << spatialBalance;
 }
 
-// The writers and the save flow live in their own files.
-void Velarix::createCattContentFile(char *) {}
-void Velarix::createEaseContentFile(char *) {}
-void Velarix::saveAsFile(QString) {}
+// The writers (gllwriter.cpp, cattwriter.cpp) and the save flow (saveflow.cpp) live in their own
+// files.

@@ -1,0 +1,26 @@
+// The headless exporter behind `velarix-export`, for scripts and batch work.
+//
+// It sets up a new controller exactly as a user of the window would (model, focal range start and
+// end, balance: always all four, in this order) and writes the same bytes as the window's save
+// buttons. Bad input is refused before anything is written (exit status 2); a file that cannot be
+// written is reported with the reason (exit status 1) and any existing file stays untouched.
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// Exit statuses of the exporter.
+enum ExportExitStatus
+{
+    kExportSucceeded = 0,
+    kExportWriteFailed = 1,
+    kExportBadInput = 2
+};
+
+// Runs the exporter on `arguments` (without the program name). Exported text that goes to standard
+// output ("-") and the list of files written go to `standardOutput`; refusals, failures and
+// adjusted values go to `standardError`, one line each. Returns the exit status. Safe for any
+// argument vector; no QCoreApplication is needed.
+int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
+                     QIODevice &standardError);
