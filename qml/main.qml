@@ -26,6 +26,15 @@ ApplicationWindow {
     // Pixel size of the three value fields.
     property int defaultTextSize: 12
 
+    // The window opens tall enough for every vertical gap of its layout. Shrunk below that (about
+    // 385 pixels; the minimum is 320), the gaps close up evenly instead of pushing the save
+    // buttons off the bottom edge; the controls themselves keep their sizes.
+    readonly property real fullGaps: 5 + 20 + 20 + 10 + 10 + 20 + 10
+    readonly property real gaplessHeight: logo.height + pageTitle.height + 3 * 40
+                                          + 3 * column.spacing + saveButtons.implicitHeight
+                                          + footerText.height
+    readonly property real gapScale: Math.max(0, Math.min(1, (height - gaplessHeight) / fullGaps))
+
     // Typed numbers may use a decimal comma or a decimal point: French notation first, then
     // English, then whatever leading number JavaScript can read.
     function numConvert(_text) {
@@ -64,7 +73,7 @@ ApplicationWindow {
         sourceSize.width: 150
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 5
+        anchors.topMargin: 5 * gapScale
     }
 
     Text {
@@ -75,7 +84,7 @@ ApplicationWindow {
         font.bold: true
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: logo.bottom
-        anchors.topMargin: 20
+        anchors.topMargin: 20 * gapScale
     }
 
     Item {
@@ -96,7 +105,7 @@ ApplicationWindow {
                 objectName: "columnModel"
                 Layout.preferredHeight: 40
                 Layout.minimumWidth: 400
-                Layout.topMargin: 20
+                Layout.topMargin: 20 * gapScale
 
                 Label {
                     text: "Model: "
@@ -187,7 +196,7 @@ ApplicationWindow {
                 objectName: "columnRange"
                 Layout.preferredHeight: 40
                 Layout.minimumWidth: 400
-                Layout.topMargin: 10
+                Layout.topMargin: 10 * gapScale
 
                 Label {
                     text: "Range: "
@@ -270,7 +279,7 @@ ApplicationWindow {
                 objectName: "columnBalance"
                 Layout.preferredHeight: 40
                 Layout.minimumWidth: 400
-                Layout.topMargin: 10
+                Layout.topMargin: 10 * gapScale
 
                 Label {
                     text: "Balance: "
@@ -326,7 +335,7 @@ ApplicationWindow {
                 id: saveButtons
                 objectName: "saveButtons"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 20
+                Layout.topMargin: 20 * gapScale
 
                 // The covering mouse areas carry the click: only a mouse click saves, activating a
                 // focused button from the keyboard does nothing.
@@ -376,6 +385,6 @@ ApplicationWindow {
         font.pixelSize: 10
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10
+        anchors.bottomMargin: 10 * gapScale
     }
 }
