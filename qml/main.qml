@@ -126,7 +126,9 @@ ApplicationWindow {
                     model: listModel
 
                     // Typed text that names no model becomes a row of its own; the controller
-                    // hears of it only when that row is activated.
+                    // hears of it only when that row is activated. The combo box has already
+                    // looked the typed text up: when no row matched, no row is current after
+                    // the first Return, and the second Return appends the text.
                     onAccepted: {
                         if (find(currentText) === -1) {
                             listModel.append({ value: editText });
@@ -167,12 +169,14 @@ ApplicationWindow {
                     implicitHeight: 30
                     implicitWidth: columnModelSelection.implicitWidth
                     editable: true
-                    // Rounded: 2.3 * 100 is 229.99999999999997 in binary floating point.
+                    // Rounded: 2.3 * 100 is 229.99999999999997 in binary floating point, which
+                    // the integer value would cut down to 229.
                     stepSize: Math.round(realStepSize * factor)
                     value: Math.round(realValue * factor)
                     from: Math.round(realFrom * factor)
                     to: Math.round(realTo * factor)
 
+                    // Decimal metres, so that the box's own text can be typed back.
                     validator: DoubleValidator {
                         bottom: heightspinbox.realFrom
                         top: heightspinbox.realTo
