@@ -7,7 +7,20 @@
 class LogCapture
 {
 public:
-    LogCapture() : previous(qInstallMessageHandler(&LogCapture::handler)) { active() = this; }
+    // Warnings and worse still reach the previous handler too when forwarded: under a test runner
+    // they then show in its output (and count as its warnings).
+    enum class Others
+    {
+        Keep,
+        KeepAndForward
+    };
+
+    explicit LogCapture(Others others = Others::Keep)
+        : previous(qInstallMessageHandler(&LogCapture::handler)),
+          forwardOthers(others == Others::KeepAndForward)
+    {
+        active() = this;
+    }
     ~LogCapture()
     {
         qInstallMessageHandler(previous);
@@ -34,11 +47,16 @@ private:
         static LogCapture *current = nullptr;
         return current;
     }
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (LogCapture *self = active())
-            (type == QtDebugMsg ? self->captured : self->others) << text;
+        LogCapture *self = active();
+        if (!self)
+            return;
+        (type == QtDebugMsg ? self->captured : self->others) << text;
+        if (type != QtDebugMsg && self->forwardOthers && self->previous)
+            self->previous(type, context, text);
     }
 
     QtMessageHandler previous;
+    bool forwardOthers;
 };

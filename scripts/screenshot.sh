@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual display and photographs its window at the size it opens with
+# (640 x 400) and at its minimum (450 x 320), then prints what the program logged meanwhile.
+# Usage: screenshot.sh [folder]   (default: docs/, as window.png and window-minimum.png)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [[ "${1:-}" != "--on-display" ]]; then
+    out="$(mkdir -p "${1:-$root/docs}" && cd "${1:-$root/docs}" && pwd)"
+    "$root/scripts/install-deps.sh"
+    # The virtual display, a tool to resize the window on it, and one to photograph it.
+    tools=(xvfb xauth xdotool imagemagick)
+    missing=()
+    for p in "${tools[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$root/build" --target velarix-rividaze-zuzu
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --on-display "$out"
+fi
+
+# From here on, on the virtual display.
+out=$2
+work=$(mktemp -d)
+# Qt warns on its log when the session has no runtime folder (a bare display has none).
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$root/build/bin/velarix-rividaze-zuzu" >"$work/log" 2>&1 &
+program=$!
+trap 'kill "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^:: Velarix Rividaze Zuzu ::$' | head -n 1)
+
+# Without a window manager the window takes the size asked for; Qt then lays it out anew.
+photograph() { # width height file
+    xdotool windowsize --sync "$window" "$1" "$2"
+    sleep 1
+    import -window "$window" "$3"
+    echo "$3: $(identify -format '%w x %h' "$3")"
+}
+sleep 1
+photograph 640 400 "$out/window.png"
+photograph 450 320 "$out/window-minimum.png"
+
+kill "$program"
+wait "$program" || true
+echo "--- the program's log ---"
+cat "$work/log"

@@ -1,0 +1,329 @@
+// The main window with the real controller, seen through its controls and the controller's
+// diagnostic lines.
+import QtQuick 2.7
+import QtTest 1.2
+import VelarixTesting 1.0
+import "../shared"
+
+WindowTestCase {
+    name: "MainWindow"
+
+    function test_startState() {
+        compare(window.title, ":: Velarix Rividaze Zuzu ::");
+        compare(window.width, 640);
+        compare(window.height, 400);
+
+        var logo = control("logo");
+        compare(logo.status, Image.Ready, "the logo did not load from the resource bundle");
+        compare(logo.width, 150);
+
+        var combo = control("columnModelSelection");
+        compare(combo.count, 6);
+        var names = [];
+        for (var i = 0; i < combo.count; ++i)
+            names.push(combo.textAt(i));
+        compare(names, ["KR210M", "KR330M", "KR330T", "KR470M", "KR470T", "KR560M"]);
+        compare(combo.currentIndex, 1);
+        compare(combo.displayText, "KR330M");
+
+        var range = control("columnRangeSlider");
+        compare(range.first.value, 0);
+        compare(range.second.value, 100);
+        compare(control("focalMin").text, "0");
+        compare(control("focalMax").text, "100");
+
+        var balance = control("columnBalanceSlider");
+        compare(balance.value, 0);
+        compare(balance.position, 0.5, "the balance handle is centred");
+        compare(control("balanceVal").text, "0");
+
+        verify(!control("heightModel").visible);
+        var spin = control("heightspinbox");
+        compare(spin.value, 230, "2.3 m in hundredths");
+        compare(spin.displayText, "2.30");
+
+        var footer = control("footer");
+        verify(footer.text.length > 0);
+        compare(footer.lineCount, 1);
+
+        // The combo box's first row and the controller's default model agree by declaration: the
+        // window does not choose a model at start. What else the controller hears of the declared
+        // initial values depends on the toolkit; a height it hears is the declared 2.3 m.
+        compare(startLines.filter(function (line) {
+            return line.indexOf("Model changed to") === 0;
+        }), []);
+        startLines.filter(function (line) {
+            return line.indexOf("Column height:") === 0;
+        }).forEach(function (line) {
+            compare(line, "Column height:  2.3");
+        });
+        compare(startWarnings, [], "the window warned while loading");
+    }
+
+    // The first handle ends where the controller clamps it, whatever the mouse did.
+    function test_draggedHandleRestsOnAcceptedValue_data() {
+        return [
+            { tag: "first handle beyond 25", handle: "first", to: 0.6, accepted: 25,
+              field: "focalMin", line: "focalMin changed to :" },
+            { tag: "second handle below 50", handle: "second", to: 0.2, accepted: 50,
+              field: "focalMax", line: "focalMax changed to :" },
+        ];
+    }
+
+    function test_draggedHandleRestsOnAcceptedValue(data) {
+        var slider = control("columnRangeSlider");
+        var node = slider[data.handle];
+        var handle = node.handle;
+        var y = handle.y + handle.height / 2;
+        var fromX = handle.x + handle.width / 2;
+        // The handle's centre travels from leftPadding + width / 2 over availableWidth - width.
+        var toX = slider.leftPadding + handle.width / 2
+                + data.to * (slider.availableWidth - handle.width);
+        DiagnosticLog.take();
+
+        mousePress(slider, fromX, y);
+        mouseMove(slider, (fromX + toX) / 2, y);
+        mouseMove(slider, toX, y);
+        mouseRelease(slider, toX, y);
+
+        compare(node.value, data.accepted);
+        compare(control(data.field).text, String(data.accepted));
+        var lines = linesStartingWith(data.line);
+        verify(lines.length > 0, "the controller was not called");
+        compare(lines[lines.length - 1], data.line + " " + data.accepted);
+        fuzzyCompare(handle.x + handle.width / 2, slider.leftPadding + handle.width / 2
+                     + node.position * (slider.availableWidth - handle.width), 1,
+                     "the handle is drawn where its value is");
+    }
+
+    // Inside the accepted range the controller rounds to whole percent, and the handle follows.
+    function test_draggedHandleRestsOnWholePercent() {
+        var slider = control("columnRangeSlider");
+        var handle = slider.first.handle;
+        var y = handle.y + handle.height / 2;
+        var toX = slider.leftPadding + handle.width / 2 + 0.123 * (slider.availableWidth - handle.width);
+        DiagnosticLog.take();
+
+        mouseDrag(slider, handle.x + handle.width / 2, y, toX - handle.x - handle.width / 2, 0);
+
+        var value = slider.first.value;
+        compare(value, Math.round(value), "a whole percent");
+        verify(Math.abs(value - 12.3) <= 1.5, "near where the mouse left it: " + value);
+        var lines = linesStartingWith("focalMin changed to :");
+        compare(lines[lines.length - 1], "focalMin changed to : " + value);
+        compare(control("focalMin").text, String(value));
+    }
+
+    // Typed focal values are read up to their first non-digit, then go through the controller.
+    function test_typedFocalValue_data() {
+        return [
+            { tag: "12,5 gives 12", field: "focalMin", typed: "12,5", accepted: 12,
+              line: "focalMin changed to :" },
+            { tag: "7.9 gives 7", field: "focalMin", typed: "7.9", accepted: 7,
+              line: "focalMin changed to :" },
+            { tag: "30 is clamped to 25", field: "focalMin", typed: "30", accepted: 25,
+              line: "focalMin changed to :" },
+            { tag: "75,5 gives 75", field: "focalMax", typed: "75,5", accepted: 75,
+              line: "focalMax changed to :" },
+            { tag: "40 is raised to 50", field: "focalMax", typed: "40", accepted: 50,
+              line: "focalMax changed to :" },
+        ];
+    }
+
+    function test_typedFocalValue(data) {
+        var slider = control("columnRangeSlider");
+        var node = data.field === "focalMin" ? slider.first : slider.second;
+        DiagnosticLog.take();
+
+        typeAndConfirm(control(data.field), data.typed);
+
+        compare(node.value, data.accepted);
+        compare(control(data.field).text, String(data.accepted));
+        // The controller rounds what it receives (12.5 would come back as 13): every value it
+        // answered with is the expected one.
+        var lines = linesStartingWith(data.line);
+        verify(lines.length > 0, "the controller was not called");
+        lines.forEach(function (line) {
+            compare(line, data.line + " " + data.accepted);
+        });
+    }
+
+    // Both decimal separators are read; the slider bounds the number and tells the controller.
+    function test_typedBalance_data() {
+        return [
+            { tag: "decimal comma", typed: "0,25", slider: 0.25, shown: "0.25", line: "0.25" },
+            { tag: "decimal point", typed: "0.25", slider: 0.25, shown: "0.25", line: "0.25" },
+            { tag: "negative", typed: "-0,5", slider: -0.5, shown: "-0.5", line: "-0.5" },
+            { tag: "beyond the range", typed: "5", slider: 1, shown: "1", line: "1" },
+            { tag: "below the range", typed: "-2.5", slider: -1, shown: "-1", line: "-1" },
+            // Not acceptable to the field: Return changes nothing.
+            { tag: "unfinished number", typed: "0,", slider: 0, shown: "0,", line: null },
+        ];
+    }
+
+    function test_typedBalance(data) {
+        var slider = control("columnBalanceSlider");
+        var field = control("balanceVal");
+        DiagnosticLog.take();
+
+        typeAndConfirm(field, data.typed);
+
+        compare(slider.value, data.slider);
+        compare(field.text, data.shown);
+        compare(linesStartingWith("spatialBalance changed to :"),
+                data.line === null ? [] : ["spatialBalance changed to : " + data.line]);
+    }
+
+    function test_numConvert_data() {
+        return [
+            { tag: "decimal comma", text: "0,25", number: 0.25 },
+            { tag: "decimal point", text: "0.25", number: 0.25 },
+            { tag: "signed comma", text: "-1,5", number: -1.5 },
+            { tag: "integer", text: "7", number: 7 },
+            { tag: "leading number only", text: "2.5 m", number: 2.5 },
+        ];
+    }
+
+    function test_numConvert(data) {
+        compare(window.numConvert(data.text), data.number);
+    }
+
+    // A typed name that matches no model becomes a row; choosing it changes nothing in the
+    // controller, choosing a catalogue row afterwards does.
+    function test_appendedModelRow() {
+        var combo = control("columnModelSelection");
+        DiagnosticLog.take();
+
+        appendModelRow("KR999X");
+        compare(DiagnosticLog.take(), [], "typing a name does not choose a model");
+
+        chooseModelRow(6);
+        compare(combo.currentIndex, 6);
+        compare(combo.displayText, "KR999X");
+        compare(DiagnosticLog.take(), [], "the controller ignores a row outside its catalogue");
+
+        // Still the default model.
+        typeAndConfirm(control("balanceVal"), "0,5");
+        compare(linesStartingWith("Model name:"), ["Model name:  KR330M"]);
+
+        chooseModelRow(3);
+        var lines = DiagnosticLog.take();
+        compare(lines[0], "Model changed to  KR470M  (code 3 )");
+        compare(lines.filter(function (line) { return line.indexOf("Number of steps:") === 0; }),
+                ["Number of steps:  6"]);
+    }
+
+    // The hidden height spin box counts hundredths of a metre and shows metres in its locale.
+    function test_heightText_data() {
+        return [
+            { tag: "2.30", text: "2.30", value: 230 },
+            { tag: "2.3", text: "2.3", value: 230 },
+            { tag: "4.56", text: "4.56", value: 456 },
+            { tag: "1.2", text: "1.2", value: 120 },
+            { tag: "10", text: "10", value: 1000 },
+        ];
+    }
+
+    function test_heightText(data) {
+        var spin = control("heightspinbox");
+        // Strictly: the spin box would cut 455.99999999999994 down to 455.
+        verify(spin.valueFromText(data.text, spin.locale) === data.value,
+               String(spin.valueFromText(data.text, spin.locale)));
+        verify(spin.valueFromText(spin.textFromValue(data.value, spin.locale), spin.locale)
+               === data.value);
+        compare(spin.textFromValue(data.value, spin.locale),
+                Number(data.value / 100).toLocaleString(Qt.locale(), 'f', 2));
+    }
+
+    function test_heightChangesReachController() {
+        var spin = control("heightspinbox");
+        DiagnosticLog.take();
+        spin.increase();
+        compare(spin.value, 231);
+        compare(linesStartingWith("columnHeight changed to :"), ["columnHeight changed to : 2.31"]);
+
+        // Typed metres, as they would be if the row were shown.
+        control("heightModel").visible = true;
+        typeAndConfirm(spin.contentItem, "4.56");
+        compare(spin.value, 456);
+        compare(spin.displayText, "4.56");
+        compare(linesStartingWith("columnHeight changed to :"), ["columnHeight changed to : 4.56"]);
+    }
+
+    // Every control lies inside the window, and the parts stacked from the top do not overlap,
+    // at the opening size and at the minimum.
+    function test_layoutFits_data() {
+        return [
+            { tag: "opening size 640 x 400", width: 640, height: 400 },
+            { tag: "minimum size 450 x 320", width: 450, height: 320 },
+        ];
+    }
+
+    function test_layoutFits(data) {
+        compare(window.minimumWidth, 450);
+        compare(window.minimumHeight, 320);
+        window.width = data.width;
+        window.height = data.height;
+        tryCompare(window.contentItem, "width", data.width);
+        tryCompare(window.contentItem, "height", data.height);
+        ["column", "columnModel", "columnRange", "columnBalance", "saveButtons"].forEach(
+            function (layout) { waitForItemPolished(control(layout)); });
+
+        function box(name, item) {
+            var topLeft = item.mapToItem(window.contentItem, 0, 0);
+            return { name: name, left: topLeft.x, top: topLeft.y,
+                     right: topLeft.x + item.width, bottom: topLeft.y + item.height };
+        }
+        // The value fields' frames reach 5 above the fields; buttons draw inside their insets.
+        function frameBox(name) {
+            var field = control(name);
+            return box(name + " frame", field.children[0]);
+        }
+        function buttonBox(name) {
+            return box(name, control(name).background);
+        }
+
+        var stacked = [
+            box("logo", control("logo")),
+            box("title", control("pageTitle")),
+            box("model row", control("columnModelSelection")),
+            box("range row", control("columnRangeSlider")),
+            frameBox("focalMin"),
+            frameBox("focalMax"),
+            box("balance row", control("columnBalanceSlider")),
+            frameBox("balanceVal"),
+            buttonBox("saveBtnCatt"),
+            buttonBox("saveBtnEase"),
+            box("footer", control("footer")),
+        ];
+        stacked.forEach(function (b) {
+            verify(b.left >= 0 && b.top >= 0 && b.right <= data.width && b.bottom <= data.height,
+                   b.name + " lies outside the window: " + JSON.stringify(b));
+        });
+        // Top to bottom: logo, title, the three rows, the buttons, the footer.
+        var bands = [["logo"], ["title"], ["model row"], ["range row", "focalMin frame",
+                     "focalMax frame"], ["balance row", "balanceVal frame"],
+                     ["saveBtnCatt", "saveBtnEase"], ["footer"]];
+        function band(names) {
+            var members = stacked.filter(function (b) { return names.indexOf(b.name) !== -1; });
+            return { top: Math.min.apply(null, members.map(function (b) { return b.top; })),
+                     bottom: Math.max.apply(null, members.map(function (b) { return b.bottom; })) };
+        }
+        for (var i = 1; i < bands.length; ++i) {
+            verify(band(bands[i]).top >= band(bands[i - 1]).bottom,
+                   bands[i][0] + " overlaps " + bands[i - 1][0]);
+        }
+    }
+
+    // At the size it opens with, the window keeps the declared gaps.
+    function test_declaredGapsAtOpeningSize() {
+        var logo = control("logo");
+        var title = control("pageTitle");
+        var footer = control("footer");
+        compare(logo.y, 5);
+        compare(title.y, logo.y + logo.height + 20);
+        compare(footer.y + footer.height, window.height - 10);
+        var firstRow = control("columnModel");
+        compare(firstRow.mapToItem(window.contentItem, 0, 0).y, title.y + title.height + 20);
+    }
+}

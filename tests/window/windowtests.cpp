@@ -1,0 +1,54 @@
+#include "windowtests.h"
+
+#include "diagnosticlog.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+namespace {
+
+void (*controllerRegistration)() = nullptr;
+
+QObject *newDiagnosticLog(QQmlEngine *, QJSEngine *)
+{
+    return new DiagnosticLog; // owned by the engine
+}
+
+} // namespace
+
+class WindowTestSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *)
+    {
+        // Type registrations are process-wide; the runner may hand out more than one engine.
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        controllerRegistration();
+        qmlRegisterSingletonType<DiagnosticLog>("VelarixTesting", 1, 0, "DiagnosticLog",
+                                                &newDiagnosticLog);
+    }
+};
+
+int runWindowTests(int argc, char **argv, const char *name, const char *sourceDir,
+                   void (*registerController)())
+{
+    controllerRegistration = registerController;
+
+    // The platform's own dialogs cannot be driven by a test.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    startup::prepareApplicationObject();
+    QApplication app(argc, argv);
+    startup::configureApplication();
+
+    WindowTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, name, sourceDir, &setup);
+}
+
+#include "windowtests.moc"
