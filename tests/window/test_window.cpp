@@ -1,8 +1,29 @@
-// The window with the real controller: start state, typed and dragged values, model rows, size.
+// The window with the real controller: start state, typed and dragged values, model rows, size,
+// and saving through the real save dialog.
+#include "exportfiles.h"
+#include "savedialoganswerer.h"
 #include "velarix.h"
 #include "windowtests.h"
 
+#include <QTemporaryDir>
+
+static void registerControllerAndTestTools()
+{
+    Velarix::declareQML();
+    SaveDialogAnswerer::declareQML();
+    ExportFiles::declareQML();
+}
+
 int main(int argc, char **argv)
 {
-    return runWindowTests(argc, argv, "test_window", VELARIX_QML_TEST_DIR, &Velarix::declareQML);
+    // The save tests write files: the documents folder where the save dialog starts lies in a
+    // home of the run's own, set before anything reads the environment.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+
+    return runWindowTests(argc, argv, "test_window", VELARIX_QML_TEST_DIR,
+                          &registerControllerAndTestTools);
 }

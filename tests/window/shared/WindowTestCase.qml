@@ -82,6 +82,20 @@ TestCase {
         keyClick(Qt.Key_Return);
     }
 
+    // Drags a slider's handle with the mouse from where it is drawn to `position` (0 at the
+    // slider's left end, 1 at its right end).
+    function dragHandle(slider, handle, position) {
+        var y = handle.y + handle.height / 2;
+        var fromX = handle.x + handle.width / 2;
+        // The handle's centre travels from leftPadding + width / 2 over availableWidth - width.
+        var toX = slider.leftPadding + handle.width / 2
+                + position * (slider.availableWidth - handle.width);
+        mousePress(slider, fromX, y);
+        mouseMove(slider, (fromX + toX) / 2, y);
+        mouseMove(slider, toX, y);
+        mouseRelease(slider, toX, y);
+    }
+
     // Chooses a row of the model combo box from its list with the mouse.
     function chooseModelRow(index) {
         var combo = control("columnModelSelection");
