@@ -315,7 +315,11 @@ ApplicationWindow {
                     horizontalAlignment: TextInput.AlignHCenter
                     cursorVisible: false
                     validator: RegExpValidator { regExp: /[+-]?\d*[\.,]?\d+/ }
-                    text: Math.round(columnBalanceSlider.value * 100) / 100
+                    // Rounded as the controller rounds (halves away from zero): -0.125 shows
+                    // -0.13, the value the controller keeps and a save writes.
+                    text: (columnBalanceSlider.value < 0
+                           ? -Math.round(-columnBalanceSlider.value * 100)
+                           : Math.round(columnBalanceSlider.value * 100)) / 100
                     // Both 0,25 and 0.25 are read; the slider keeps the number within -1..1.
                     onEditingFinished: {
                         if (acceptableInput)

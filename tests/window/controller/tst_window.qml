@@ -154,6 +154,10 @@ WindowTestCase {
             { tag: "decimal comma", typed: "0,25", slider: 0.25, shown: "0.25", line: "0.25" },
             { tag: "decimal point", typed: "0.25", slider: 0.25, shown: "0.25", line: "0.25" },
             { tag: "negative", typed: "-0,5", slider: -0.5, shown: "-0.5", line: "-0.5" },
+            // Shown as the controller rounds it, halves away from zero.
+            { tag: "negative half a hundredth", typed: "-0,125", slider: -0.125, shown: "-0.13",
+              line: "-0.13" },
+            { tag: "half a hundredth", typed: "0.375", slider: 0.375, shown: "0.38", line: "0.38" },
             { tag: "beyond the range", typed: "5", slider: 1, shown: "1", line: "1" },
             { tag: "below the range", typed: "-2.5", slider: -1, shown: "-1", line: "-1" },
             // Not acceptable to the field: Return changes nothing.
