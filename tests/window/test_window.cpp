@@ -1,5 +1,6 @@
 // The window with the real controller: start state, typed and dragged values, model rows, size,
-// and saving through the real save dialog.
+// saving through the real save dialog, and the window under a long run of changes.
+#include "controllerreference.h"
 #include "exportfiles.h"
 #include "savedialoganswerer.h"
 #include "velarix.h"
@@ -12,6 +13,7 @@ static void registerControllerAndTestTools()
     Velarix::declareQML();
     SaveDialogAnswerer::declareQML();
     ExportFiles::declareQML();
+    ControllerReference::declareQML();
 }
 
 int main(int argc, char **argv)
