@@ -1,9 +1,9 @@
 // The program's diagnostic lines.
 //
 // Every message goes to Qt's debug channel at debug level, in the default category and without a
-// source location. Items are separated by single spaces with none at the end; doubles print like
-// %g with six significant digits and always a decimal point (QDebug formats through a C-locale
-// stream, so neither the C locale nor QLocale's default changes them).
+// source location. Items are separated by single spaces with none at the end. Doubles go through
+// `logged()`, which prints them exactly as C's %g does (six significant digits, a decimal point
+// whatever the locale, and the sign of a negative zero, which QDebug's own formatting drops).
 #pragma once
 
 #include <QDebug>
@@ -11,4 +11,17 @@
 inline QDebug diagnostic()
 {
     return QMessageLogger().debug();
+}
+
+// A double as the diagnostic lines print it.
+struct LoggedNumber
+{
+    char text[32]; // "%g" of any double, sign and exponent included, fits easily
+};
+
+LoggedNumber logged(double value);
+
+inline QDebug operator<<(QDebug line, const LoggedNumber &number)
+{
+    return line << static_cast<const char *>(number.text); // text items are written unquoted
 }

@@ -37,7 +37,7 @@ double Velarix::updateFocalMin(double val)
     const double accepted = acceptedFocalMin(val);
     focalMin = accepted;
     zuzuRividazeGains();
-    diagnostic() << "focalMin changed to :" << accepted;
+    diagnostic() << "focalMin changed to :" << logged(accepted);
     checkParams();
     return accepted;
 }
@@ -47,7 +47,7 @@ double Velarix::updateFocalMax(double val)
     const double accepted = acceptedFocalMax(val);
     focalMax = accepted;
     zuzuRividazeGains();
-    diagnostic() << "focalMax changed to :" << accepted;
+    diagnostic() << "focalMax changed to :" << logged(accepted);
     checkParams();
     return accepted;
 }
@@ -57,7 +57,7 @@ double Velarix::updateSpatialBalance(double val)
     const double accepted = roundedToHundredths(val);
     spatialBalance = accepted;
     zuzuRividazeGains();
-    diagnostic() << "spatialBalance changed to :" << accepted;
+    diagnostic() << "spatialBalance changed to :" << logged(accepted);
     checkParams();
     return accepted;
 }
@@ -67,7 +67,7 @@ double Velarix::updateColumnHeight(double val)
     // The height is informative only: no gain depends on it.
     const double accepted = roundedToHundredths(val);
     columnHeight = accepted;
-    diagnostic() << "columnHeight changed to :" << accepted;
+    diagnostic() << "columnHeight changed to :" << logged(accepted);
     checkParams();
     return accepted;
 }
@@ -77,18 +77,18 @@ void Velarix::zuzuRividazeGains()
     computeStepGains(currentModel->stepCount, focalMin, focalMax, spatialBalance, stepGains.data());
     QDebug line = diagnostic();
     for (double gain : stepGains)
-        line << gain;
+        line << logged(gain);
 }
 
 void Velarix::checkParams()
 {
     diagnostic() << "Model name: " << currentModel->name;
     diagnostic() << "Number of steps: " << currentModel->stepCount;
-    diagnostic() << "Column size: " << currentModel->columnSize;
-    diagnostic() << "Column height: " << columnHeight;
-    diagnostic() << "Focal min: " << focalMin;
-    diagnostic() << "Focal max: " << focalMax;
-    diagnostic() << "Spatial balance: " << spatialBalance;
+    diagnostic() << "Column size: " << logged(currentModel->columnSize);
+    diagnostic() << "Column height: " << logged(columnHeight);
+    diagnostic() << "Focal min: " << logged(focalMin);
+    diagnostic() << "Focal max: " << logged(focalMax);
+    diagnostic() << "Spatial balance: " << logged(spatialBalance);
 }
 
 // The writers (gllwriter.cpp, cattwriter.cpp) and the save flow (saveflow.cpp) live in their own

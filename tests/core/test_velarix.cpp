@@ -40,6 +40,7 @@ private slots:
     void modelChanges();
     void unknownModelCodes();
     void logIgnoresLocale();
+    void logKeepsTheSignOfZero();
 };
 
 void TestVelarix::metaObject()
@@ -238,6 +239,18 @@ void TestVelarix::logIgnoresLocale()
                              << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "-0.13")
                              << "columnHeight changed to : 0"
                              << paramLines("KR330M", 3, "1.8", "0", "0", "100", "-0.13"));
+}
+
+void TestVelarix::logKeepsTheSignOfZero()
+{
+    // A balance just below 0 is stored as a negative zero, which %g prints as -0.
+    Velarix controller;
+    LogCapture log;
+    QCOMPARE(controller.updateSpatialBalance(-0.001), 0.0);
+    QVERIFY(std::signbit(controller.balance()));
+    QCOMPARE(log.take(), QStringList{"0 0 0"}
+                             << "spatialBalance changed to : -0"
+                             << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "-0"));
 }
 
 QTEST_APPLESS_MAIN(TestVelarix)

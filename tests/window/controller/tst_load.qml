@@ -35,11 +35,11 @@ WindowTestCase {
         return roundedHalfAway(value * 100) / 100;
     }
 
-    // A double as the diagnostic lines print it: like C's %g with six significant digits, except
-    // that Qt's stream prints a negative zero (a balance just below 0 rounds to one) as 0.
+    // A double as the diagnostic lines print it: like C's %g with six significant digits, the
+    // sign of a negative zero (a balance just below 0 rounds to one) included.
     function printed(x) {
         if (x === 0)
-            return "0";
+            return 1 / x < 0 ? "-0" : "0";
         var exponential = x.toExponential(5).split("e");
         var exponent = Number(exponential[1]);
         function withoutTrailingZeros(digits) {
