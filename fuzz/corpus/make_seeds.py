@@ -74,6 +74,8 @@ EXPORT_SEEDS = {
     "version": arguments("--version"),
     "missing-folder": arguments("--output", "missing/out.xglc"),
     "unknown-model": arguments("--model", "KR999"),
+    # Found by fuzzing: the log in the export's file replaced the export.
+    "log-sharing-export": arguments("--output=out.cta", "--log", "out.cta"),
 }
 
 
