@@ -22,9 +22,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +199,23 @@ void removeScratchFolder()
     QDir(scratchFolder).removeRecursively();
 }
 
+// Scratch folders are named after the process; a run that ended on a finding exits at once and
+// leaves its folder behind, which the next run removes.
+const QString kScratchPrefix = QStringLiteral("velarix-fuzz-");
+
+void removeFoldersOfEndedRuns(const QString &base)
+{
+    const QStringList folders =
+        QDir(base).entryList({kScratchPrefix + QStringLiteral("*-*")}, QDir::Dirs | QDir::Hidden);
+    for (const QString &folder : folders) {
+        bool isNumber = false;
+        const pid_t owner =
+            folder.mid(kScratchPrefix.size()).section(QLatin1Char('-'), 0, 0).toInt(&isNumber);
+        if (isNumber && owner > 0 && kill(owner, 0) == -1 && errno == ESRCH)
+            QDir(QDir(base).filePath(folder)).removeRecursively();
+    }
+}
+
 // Paths relative to the scratch folder, as the file system spells them.
 QString asStored(const QString &path)
 {
@@ -325,7 +346,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     const QFileInfo memory(QStringLiteral("/dev/shm"));
     const QString base =
         memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
-    QByteArray pattern = QFile::encodeName(base) + "/velarix-fuzz-XXXXXX";
+    removeFoldersOfEndedRuns(base);
+    QByteArray pattern = QFile::encodeName(QDir(base).filePath(
+        kScratchPrefix + QString::number(getpid()) + QStringLiteral("-XXXXXX")));
     if (!mkdtemp(pattern.data()))
         std::abort();
     scratchFolder = QFileInfo(QFile::decodeName(pattern)).canonicalFilePath(); // as getcwd() says
