@@ -117,17 +117,31 @@ std::string_view writeIntoProgramBuffer(Velarix &controller, ExportFormat format
     return std::string_view(fileContent, length);
 }
 
-// The same writer into a heap block of exactly `capacity` bytes (so that AddressSanitizer sees a
-// single byte past it): the whole text when it fits, else an empty text.
+// A heap block of exactly `capacity` bytes, so that AddressSanitizer sees a single byte past it.
+// Kept from one step to the next while the capacity stays: fresh blocks of this size would cost
+// more than the writers themselves.
+char *exactBuffer(std::size_t capacity)
+{
+    static std::unique_ptr<char[]> buffer;
+    static std::size_t allocated = 0;
+    if (!buffer || allocated != capacity) {
+        buffer.reset(new char[capacity]);
+        allocated = capacity;
+    }
+    return buffer.get();
+}
+
+// The same writer into a buffer of exactly `capacity` bytes: the whole text when it fits, else an
+// empty text.
 void checkBoundedWriter(const Velarix &controller, ExportFormat format, std::string_view whole,
                         std::size_t capacity)
 {
-    std::unique_ptr<char[]> buffer(new char[capacity]);
-    std::memset(buffer.get(), 0xa5, capacity);
-    const bool fits = fillExportText(controller, format, buffer.get(), capacity);
+    char *buffer = exactBuffer(capacity);
+    std::memset(buffer, 0xa5, capacity);
+    const bool fits = fillExportText(controller, format, buffer, capacity);
     FUZZ_REQUIRE(fits == (whole.size() < capacity));
     if (fits) {
-        FUZZ_REQUIRE(std::memcmp(buffer.get(), whole.data(), whole.size()) == 0);
+        FUZZ_REQUIRE(std::memcmp(buffer, whole.data(), whole.size()) == 0);
         FUZZ_REQUIRE(buffer[whole.size()] == '\0');
     } else if (capacity > 0) {
         FUZZ_REQUIRE(buffer[0] == '\0');
