@@ -4,7 +4,7 @@
 # corpus. Fails on any finding: a crash, a sanitizer report, a leak or a broken invariant.
 # Usage: fuzz.sh [SECONDS]   (seconds per target; default 60, or FUZZ_SECONDS)
 # A finding is saved under build-fuzz/fuzz-findings/<target>/; replay it with
-#   build-fuzz/bin/<target> /absolute/path/to/the/finding
+#   build-fuzz/bin/<target> build-fuzz/fuzz-findings/<target>/<file>
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-60}}"
