@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
     # The package test: dependencies of the Debian package (dpkg-shlibdeps), the desktop's
     # validators, and window lookup on the virtual display.
     packages+=(dpkg-dev appstream desktop-file-utils x11-utils)
+    # Clang for the fuzz targets (scripts/fuzz.sh).
+    packages+=(clang-14)
 fi
 
 missing=()
@@ -33,6 +35,13 @@ if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# libFuzzer's runtime: a package of its own on Debian 12, part of clang-14's dependencies elsewhere.
+if [[ "${1:-}" == "--test" ]] && apt-cache show libclang-rt-14-dev >/dev/null 2>&1 &&
+    ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'install ok installed'; then
+    echo "Installing: libclang-rt-14-dev"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libclang-rt-14-dev
 fi
 
 if [[ "${1:-}" == "--test" ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

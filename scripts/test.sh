@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in a normal build and in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Window tests run on a virtual display.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then runs the fuzz targets for a bounded
+# time. Window tests run on a virtual display.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" --test
@@ -24,3 +25,5 @@ run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash "$root/scripts/package-test.sh" "$root/build-normal"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVELARIX_SANITIZE=ON
+# The fuzz targets, about a minute each.
+bash "$root/scripts/fuzz.sh"

@@ -329,6 +329,63 @@ void setUp(Velarix &controller, int modelCode, const ExportRequest &request, QIO
     }
 }
 
+// The exports that the request makes of one model: the named file (or standard output), the dated
+// name in the current folder, or with --all both formats under their dated names in the folder.
+std::vector<ExportJob> jobsFor(const ExportRequest &request, int modelCode, const QByteArray &date)
+{
+    const ArrayModel &model = kArrayModels[modelCode];
+    if (request.all)
+        return {
+            {ExportFormat::Gll,
+             QDir(request.allDirectory).filePath(proposedFileName(date, model, ExportFormat::Gll))},
+            {ExportFormat::Catt, QDir(request.allDirectory)
+                                     .filePath(proposedFileName(date, model, ExportFormat::Catt))}};
+    return {{request.format, !request.output.isEmpty()
+                                 ? request.output
+                                 : proposedFileName(date, model, request.format)}};
+}
+
+// A file's name with links and "." / ".." resolved as far as the file or its folder exists, so
+// that two spellings of one file compare equal.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath())
+                            : QDir(folder).filePath(file.fileName());
+}
+
+bool isSameFile(const QString &first, const QString &second)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive; // as their file systems compare
+#else
+    const Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+#endif
+    return resolvedPath(first).compare(resolvedPath(second), fileNameCase) == 0;
+}
+
+// The log is written after the exports: in the file of one of them it would replace that export
+// while the run still reports success. Such a request is refused before anything is written.
+bool logKeepsClearOfExports(const ExportRequest &request, const QByteArray &date, QString *problem)
+{
+    if (request.logPath.isEmpty())
+        return true;
+    for (int code : request.modelCodes)
+        for (const ExportJob &job : jobsFor(request, code, date))
+            if (job.path != QLatin1String(kStandardOutputName) &&
+                isSameFile(job.path, request.logPath)) {
+                *problem = QStringLiteral("--log %1 names the file of the export %2; the log "
+                                          "needs a file of its own")
+                               .arg(request.logPath, job.path);
+                return false;
+            }
+    return true;
+}
+
 // Writes one export to standard output; false (with the reason) when it could not be written.
 bool writeToStandardOutput(const Velarix &controller, ExportFormat format, QIODevice &device,
                            QString *reason)
@@ -369,6 +426,10 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
 
     // One date for the whole run, so that --all names every file alike even across midnight.
     const QByteArray date = currentDateTime();
+    if (!logKeepsClearOfExports(request, date, &problem)) {
+        complain(standardError, problem);
+        return kExportBadInput;
+    }
     QByteArray diagnostics;
     {
         DiagnosticRecorder recorder(diagnostics);
@@ -378,21 +439,7 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             setUp(controller, code, request, adjustmentsReported ? nullptr : &standardError);
             adjustmentsReported = true;
 
-            std::vector<ExportJob> jobs;
-            if (request.all) {
-                for (ExportFormat format : {ExportFormat::Gll, ExportFormat::Catt})
-                    jobs.push_back({format, QDir(request.allDirectory)
-                                                .filePath(proposedFileName(date, kArrayModels[code],
-                                                                           format))});
-            } else {
-                const QString path =
-                    !request.output.isEmpty()
-                        ? request.output
-                        : proposedFileName(date, kArrayModels[code], request.format);
-                jobs.push_back({request.format, path});
-            }
-
-            for (const ExportJob &job : jobs) {
+            for (const ExportJob &job : jobsFor(request, code, date)) {
                 QString reason;
                 if (job.path == QLatin1String(kStandardOutputName)) {
                     if (!writeToStandardOutput(controller, job.format, standardOutput, &reason)) {

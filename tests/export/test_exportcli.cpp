@@ -120,6 +120,8 @@ private slots:
     void unwritableTarget();
     void standardOutputFull();
     void logFile();
+    void logSharingAnExportFile_data();
+    void logSharingAnExportFile();
     void allModels();
     void helpAndVersion();
     void argumentVectors_data();
@@ -447,6 +449,53 @@ void TestExportCli::logFile()
     QCOMPARE(QString::fromUtf8(contentOf(work + "/run.log")),
              expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QCOMPARE(contentOf(work + "/out.xglc"), defaultGllText());
+}
+
+void TestExportCli::logSharingAnExportFile_data()
+{
+    // The log is written last: in an export's file it would replace the export.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("exportPath");
+    const QString dated = today() + "-Velarix_KR330M_custom.xglc";
+    QTest::newRow("the same name")
+        << QStringList{"--output", "out.xglc", "--log", "out.xglc"} << "out.xglc"
+        << "out.xglc";
+    QTest::newRow("another spelling")
+        << QStringList{"--output=out.cta", "--log", "./out.cta"} << "./out.cta"
+        << "out.cta";
+    QTest::newRow("the dated name") << QStringList{"--log", dated} << dated << dated;
+    QTest::newRow("one of --all's files")
+        << QStringList{"--all", "real", "--log", "real/" + today() + "-Velarix_KR560M_custom.CTA"}
+        << "real/" + today() + "-Velarix_KR560M_custom.CTA"
+        << "real/" + today() + "-Velarix_KR560M_custom.CTA";
+#if defined(Q_OS_UNIX)
+    QTest::newRow("through a linked folder")
+        << QStringList{"--output", "link/out.xglc", "--log", "real/out.xglc"} << "real/out.xglc"
+        << "link/out.xglc";
+#endif
+}
+
+void TestExportCli::logSharingAnExportFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, log);
+    QFETCH(QString, exportPath);
+    QVERIFY(QDir(work).mkdir("real"));
+#if defined(Q_OS_UNIX)
+    QVERIFY(QFile::link(work + "/real", work + "/link"));
+#endif
+    const QStringList before = entriesOf(work);
+
+    const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.standardError),
+             QStringLiteral("velarix-export: --log %1 names the file of the export %2; the log "
+                            "needs a file of its own\n")
+                 .arg(log, exportPath));
+    QCOMPARE(run.standardOutput, QByteArray());
+    QCOMPARE(entriesOf(work), before); // nothing written, not even the export
+    QCOMPARE(entriesOf(work + "/real"), QStringList());
 }
 
 void TestExportCli::allModels()
