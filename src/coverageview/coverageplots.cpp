@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -308,16 +308,11 @@ void PolarPlotView::draw(QPainter &painter, const CoverageModel &coverage)
     }
 
     const auto drawCurve = [&](const double *levels, const QPen &pen) {
-        QPainterPath path;
-        for (int e = 0; e < kElevationCount; ++e) {
-            const QPointF point = pointAt(elevationDegrees(e), radiusOf(levels[e]));
-            if (e == 0)
-                path.moveTo(point);
-            else
-                path.lineTo(point);
-        }
+        QPolygonF curve(kElevationCount);
+        for (int e = 0; e < kElevationCount; ++e)
+            curve[e] = pointAt(elevationDegrees(e), radiusOf(levels[e]));
         painter.setPen(pen);
-        painter.drawPath(path);
+        painter.drawPolyline(curve);
     };
     if (coverage.isPinned())
         drawCurve(coverage.pinned().polarDb.data(), curvePen(kPinnedColour, true));
@@ -374,16 +369,11 @@ void DistancePlotView::draw(QPainter &painter, const CoverageModel &coverage)
               QStringLiteral("Distance (m)"));
 
     const auto drawCurve = [&](const std::vector<double> &levels, const QPen &pen) {
-        QPainterPath path;
-        for (int i = 0; i < kDistanceCount; ++i) {
-            const QPointF point(xOf(distanceMetres(i)), yOf(levels[static_cast<std::size_t>(i)]));
-            if (i == 0)
-                path.moveTo(point);
-            else
-                path.lineTo(point);
-        }
+        QPolygonF curve(kDistanceCount);
+        for (int i = 0; i < kDistanceCount; ++i)
+            curve[i] = QPointF(xOf(distanceMetres(i)), yOf(levels[static_cast<std::size_t>(i)]));
         painter.setPen(pen);
-        painter.drawPath(path);
+        painter.drawPolyline(curve);
     };
     if (coverage.isPinned())
         drawCurve(coverage.pinned().distanceDb, curvePen(kPinnedColour, true));
