@@ -318,7 +318,7 @@ ApplicationWindow {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median level. "
+                    text: "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median level over 1–40 m. "
                           + "Click the map to pick the polar band."
                     color: quietTextColour
                     wrapMode: Text.WordWrap

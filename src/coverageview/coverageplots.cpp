@@ -323,7 +323,7 @@ void PolarPlotView::draw(QPainter &painter, const CoverageModel &coverage)
 
 void DistancePlotView::draw(QPainter &painter, const CoverageModel &coverage)
 {
-    drawTitle(painter, QStringLiteral("Level over distance (dB relative to its maximum)"));
+    drawTitle(painter, QStringLiteral("Level over distance (dB re maximum)"));
     const QRectF area(QPointF(58, 26), QPointF(width() - 14, height() - 38));
     if (area.width() < 30 || area.height() < 30)
         return;
@@ -384,7 +384,7 @@ void DistancePlotView::draw(QPainter &painter, const CoverageModel &coverage)
     painter.drawRect(area);
 
     // The figures behind the band, in its corner, readable over the curves.
-    const QString figures = QStringLiteral("median %1 dB, %2 % of 1–40 m within ±3 dB")
+    const QString figures = QStringLiteral("median %1 dB, %2 % within ±3 dB")
                                 .arg(signedNumber(std::round(median * 10) / 10, 1))
                                 .arg(std::lround(coverage.distanceShareWithin3Db() * 100));
     const QSizeF figuresSize = QFontMetricsF(painter.font()).size(Qt::TextSingleLine, figures);
