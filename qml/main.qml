@@ -1,5 +1,6 @@
-// The program's one window: choose a column model, the focal range and the spatial balance, see
-// the values the controller accepted, and save the column for EASE or CATT-Acoustic.
+// The program's main window: choose a column model, the focal range and the spatial balance, see
+// the values the controller accepted, and save the column for EASE or CATT-Acoustic. A tool button
+// in its top corner opens the coverage window (CoverageWindow.qml), which follows it live.
 //
 // The window keeps no state of its own beyond what its controls show: every change goes to the
 // controller, and the focal handles rest on the values the controller returns. Controls carry

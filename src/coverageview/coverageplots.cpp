@@ -68,6 +68,8 @@ QFont plotFont(int pixelSize, bool bold = false)
     QFont font = QGuiApplication::font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // Grey edges, not coloured ones: the plots end up in pictures viewed on other screens.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 

@@ -27,9 +27,7 @@ WindowTestCase {
         tryVerify(function () { return loader.item !== null && loader.item.visible; }, 5000,
                   "the coverage window did not open");
         var coverageWindow = loader.item;
-        tryVerify(function () {
-            return coverageWindow.active && coverageWindow.activeFocusItem !== null;
-        }, 5000, "the coverage window never became active");
+        activate(coverageWindow);
         waitForRendering(coverageWindow.contentItem, 100);
         return coverageWindow;
     }
@@ -42,12 +40,17 @@ WindowTestCase {
     }
 
     // Keys go to the focus window, and the coverage window takes the focus when it opens. A window
-    // is ready for keys once it is active and has handled the focus: an item in it (at least its
-    // content item) then has the active focus.
+    // is ready for keys once it has handled the focus: an item in it (at least its content item)
+    // then has the active focus. (Its `active` flag is no help: the coverage window counts as
+    // active whenever the main window, its transient parent, is.)
+    // Asked again while waiting: a request can be overtaken by the other window's own.
     function activate(someWindow) {
-        someWindow.requestActivate();
-        tryVerify(function () { return someWindow.active && someWindow.activeFocusItem !== null; },
-                  5000, "the window did not take the focus");
+        tryVerify(function () {
+            if (someWindow.activeFocusItem !== null)
+                return true;
+            someWindow.requestActivate();
+            return false;
+        }, 5000, "the window did not take the focus");
     }
 
     // The controller's last line of step gains: the only kind of line made of numbers alone.
@@ -269,9 +272,9 @@ WindowTestCase {
         var distance = coverageControl(coverageWindow, "distancePlot");
         var clear = coverageControl(coverageWindow, "clearButton");
         var pinnedText = coverageControl(coverageWindow, "pinnedText");
-        // Antialiased text has a few pixels of about that colour too.
-        var polarBefore = CoverageTesting.pixelsNear(polar, pinnedColour, 12);
-        var distanceBefore = CoverageTesting.pixelsNear(distance, pinnedColour, 12);
+        // Nothing else in the plots has that colour (the text is grey, the curve gold).
+        compare(CoverageTesting.pixelsNear(polar, pinnedColour, 10), 0);
+        compare(CoverageTesting.pixelsNear(distance, pinnedColour, 10), 0);
         verify(!coverage().pinned);
         verify(!clear.enabled);
         verify(!pinnedText.visible);
@@ -292,10 +295,10 @@ WindowTestCase {
         compare(coverage().balance, 0.8);
         compare(coverage().pinnedDescription, description);
         tryVerify(function () {
-            return CoverageTesting.pixelsNear(polar, pinnedColour, 12) > polarBefore + 50;
+            return CoverageTesting.pixelsNear(polar, pinnedColour, 10) > 50;
         }, 3000, "no dashed polar");
         tryVerify(function () {
-            return CoverageTesting.pixelsNear(distance, pinnedColour, 12) > distanceBefore + 50;
+            return CoverageTesting.pixelsNear(distance, pinnedColour, 10) > 50;
         }, 3000, "no dashed distance curve");
 
         mouseClick(clear);
@@ -303,10 +306,10 @@ WindowTestCase {
         verify(!clear.enabled);
         verify(!pinnedText.visible);
         tryVerify(function () {
-            return CoverageTesting.pixelsNear(polar, pinnedColour, 12) <= polarBefore;
+            return CoverageTesting.pixelsNear(polar, pinnedColour, 10) === 0;
         }, 3000, "the dashed polar stayed");
         tryVerify(function () {
-            return CoverageTesting.pixelsNear(distance, pinnedColour, 12) <= distanceBefore;
+            return CoverageTesting.pixelsNear(distance, pinnedColour, 10) === 0;
         }, 3000, "the dashed distance curve stayed");
     }
 
