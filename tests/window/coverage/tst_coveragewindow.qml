@@ -109,7 +109,8 @@ WindowTestCase {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
 
-    // The button sits in a top corner at both specified sizes, clear of the logo and the title.
+    // The button sits in a top corner at the opening and the minimum size, clear of the logo and
+    // the title.
     function test_buttonOpensWindow_data() {
         return [
             { tag: "opening size 640 x 400", width: 640, height: 400 },
