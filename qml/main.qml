@@ -1,5 +1,6 @@
-// The program's one window: choose a column model, the focal range and the spatial balance, see
-// the values the controller accepted, and save the column for EASE or CATT-Acoustic.
+// The program's main window: choose a column model, the focal range and the spatial balance, see
+// the values the controller accepted, and save the column for EASE or CATT-Acoustic. A tool button
+// in its top corner opens the coverage window (CoverageWindow.qml), which follows it live.
 //
 // The window keeps no state of its own beyond what its controls show: every change goes to the
 // controller, and the focal handles rest on the values the controller returns. Controls carry
@@ -9,6 +10,7 @@ import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import MyControls 1.0
 import QtQuick.Controls.Material 2.2
+import VelarixCoverage 1.0
 
 ApplicationWindow {
     id: page
@@ -54,6 +56,37 @@ ApplicationWindow {
     Velarix {
         id: velarix
         objectName: "velarix"
+    }
+
+    // The coverage preview follows what the controller accepted: the model code it took (a row
+    // outside the catalogue leaves the preview where it was), the focal handles where they rest
+    // and the balance slider, whose value the preview rounds as the controller does.
+    CoverageModel {
+        id: coveragePreview
+        objectName: "coveragePreview"
+        focalMin: columnRangeSlider.first.value
+        focalMax: columnRangeSlider.second.value
+        balance: columnBalanceSlider.value
+    }
+
+    // The coverage window, made the first time it is asked for and kept (hidden when closed).
+    Loader {
+        id: coverageWindowLoader
+        objectName: "coverageWindowLoader"
+        active: false
+        sourceComponent: Component {
+            CoverageWindow {
+                coverage: coveragePreview
+            }
+        }
+    }
+
+    function openCoverageWindow() {
+        coverageWindowLoader.active = true;
+        var coverageWindow = coverageWindowLoader.item;
+        coverageWindow.show();
+        coverageWindow.raise();
+        coverageWindow.requestActivate();
     }
 
     ListModel {
@@ -135,7 +168,7 @@ ApplicationWindow {
                             currentIndex = find(editText);
                         }
                     }
-                    onActivated: velarix.updateModel(currentIndex)
+                    onActivated: coveragePreview.setModel(velarix.updateModel(currentIndex))
                 }
             }
 
@@ -382,6 +415,42 @@ ApplicationWindow {
                         onClicked: velarix.saveAsFile("ease")
                     }
                 }
+            }
+        }
+    }
+
+    // Opens the coverage window: a small button in the top corner, beside the logo and outside the
+    // layout, so the window's rows stay where they are at every size.
+    ToolButton {
+        id: coverageButton
+        objectName: "coverageButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        implicitWidth: 36
+        implicitHeight: 36
+        padding: 6
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: "Coverage preview"
+        Accessible.name: "Coverage preview"
+        onClicked: openCoverageWindow()
+
+        // A column seen from the side with its beam: a lobe aimed to the right.
+        contentItem: Canvas {
+            onPaint: {
+                var ctx = getContext("2d");
+                ctx.reset();
+                var w = width, h = height;
+                ctx.fillStyle = "#4c4c4c";
+                ctx.fillRect(w * 0.08, h * 0.12, w * 0.12, h * 0.76);
+                ctx.strokeStyle = "#b49345";
+                ctx.lineWidth = 2;
+                ctx.beginPath();
+                ctx.moveTo(w * 0.26, h * 0.5);
+                ctx.bezierCurveTo(w * 0.55, h * 0.02, w * 1.02, h * 0.2, w * 0.94, h * 0.5);
+                ctx.bezierCurveTo(w * 1.02, h * 0.8, w * 0.55, h * 0.98, w * 0.26, h * 0.5);
+                ctx.stroke();
             }
         }
     }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display and photographs its window at the size it opens with
-# (640 x 400) and at its minimum (450 x 320), then prints what the program logged meanwhile.
-# Usage: screenshot.sh [folder]   (default: docs/, as window.png and window-minimum.png)
+# (640 x 400) and at its minimum (450 x 320); then opens the coverage window beside it, pins the
+# start state, drags the balance slider to the right and photographs the coverage window before
+# and after the drag. Prints what the program logged meanwhile.
+# Usage: screenshot.sh [folder]   (default: docs/, as window.png, window-minimum.png,
+#                                  coverage-start.png and coverage.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -20,7 +23,8 @@ if [[ "${1:-}" != "--on-display" ]]; then
     fi
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$root/build" --target velarix-rividaze-zuzu
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --on-display "$out"
+    # Wide enough for both windows side by side.
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --on-display "$out"
 fi
 
 # From here on, on the virtual display.
@@ -46,6 +50,29 @@ photograph() { # width height file
 sleep 1
 photograph 640 400 "$out/window.png"
 photograph 450 320 "$out/window-minimum.png"
+xdotool windowsize --sync "$window" 640 400
+sleep 1
+
+# The coverage window, from the tool button in the main window's top right corner, moved beside
+# the main window. Positions inside the windows were measured at 640 x 400 and 1040 x 720.
+xdotool mousemove --window "$window" 618 22 click 1
+coverage=$(timeout 30 xdotool search --sync --onlyvisible --name '^Coverage$' | head -n 1)
+xdotool windowmove --sync "$coverage" 660 0
+sleep 1
+import -window "$coverage" "$out/coverage-start.png"
+echo "$out/coverage-start.png: $(identify -format '%w x %h' "$out/coverage-start.png")"
+# Pin the start state, then drag the balance handle from the centre (0) to about +0.6.
+xdotool mousemove --window "$coverage" 44 396 click 1
+sleep 0.5
+xdotool mousemove --window "$window" 319 270 mousedown 1
+for x in $(seq 323 4 363); do
+    xdotool mousemove --window "$window" "$x" 270
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 1
+import -window "$coverage" "$out/coverage.png"
+echo "$out/coverage.png: $(identify -format '%w x %h' "$out/coverage.png")"
 
 kill "$program"
 wait "$program" || true

@@ -1,6 +1,8 @@
 #include "exportcli.h"
 
 #include "catalogue.h"
+#include "coverage/coveragecsv.h"
+#include "coverage/coveragepreview.h"
 #include "exportfile.h"
 #include "saveflow.h"
 #include "velarix.h"
@@ -25,7 +27,8 @@ constexpr char kVersion[] = "1.0";
 constexpr char kUsage[] =
     "Usage: velarix-export [--model NAME|CODE] [--focal-min PERCENT] [--focal-max PERCENT]\n"
     "                      [--balance VALUE] [--format ease|catt] [--output FILE|-] [--log FILE]\n"
-    "                      [--all DIR] [--help] [--version]\n"
+    "                      [--all DIR] [--coverage PREFIX [--mount-height METRES]\n"
+    "                      [--listener-height METRES]] [--help] [--version]\n"
     "\n"
     "Writes the export of a Velarix column exactly as the program's save buttons do, without a\n"
     "window. The values are set as a user sets them in the window, defaults included.\n"
@@ -41,6 +44,14 @@ constexpr char kUsage[] =
     "                       that the program proposes, in the current folder)\n"
     "  --log FILE           also write the program's diagnostic lines to FILE\n"
     "  --all DIR            write every model in both formats into DIR under their dated names\n"
+    "  --coverage PREFIX    write the coverage prediction as the coverage window's \"Save data\"\n"
+    "                       does: PREFIX_steps.csv, PREFIX_directivity.csv, PREFIX_distance.csv;\n"
+    "                       the export is then written only when --output is given too\n"
+    "  --mount-height METRES\n"
+    "                       with --coverage: height of the column's bottom above the audience\n"
+    "                       floor, 0.5 to 10 (default 2.5)\n"
+    "  --listener-height METRES\n"
+    "                       with --coverage: the listeners' ear height, 0 to 3 (default 1.2)\n"
     "  --help               show this help\n"
     "  --version            show the version\n"
     "\n"
@@ -74,6 +85,16 @@ struct ExportRequest
 
     QString output; // empty: the proposed dated name in the current folder
     QString logPath;
+
+    // The coverage prediction's CSV files, when asked for; the simulator export is then written
+    // only with an explicit --output.
+    QString coveragePrefix; // empty: no coverage files
+    double mountingHeight = kDefaultMountingHeight;
+    double listeningHeight = kDefaultListeningHeight;
+    QString mountingHeightText, listeningHeightText; // as typed, for the refusal lines
+
+    bool writesCoverage() const { return !coveragePrefix.isEmpty(); }
+    bool writesExport() const { return !writesCoverage() || !output.isEmpty(); }
 };
 
 // Numbers are read in the C notation (decimal point, no digit grouping) whatever the locale.
@@ -129,10 +150,16 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption all(QStringLiteral("all"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption coverage(QStringLiteral("coverage"), QString(),
+                                      QStringLiteral("PREFIX"));
+    const QCommandLineOption mountHeight(QStringLiteral("mount-height"), QString(),
+                                         QStringLiteral("METRES"));
+    const QCommandLineOption listenerHeight(QStringLiteral("listener-height"), QString(),
+                                            QStringLiteral("METRES"));
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions(
-        {model, focalMin, focalMax, balance, format, output, log, all, help, version});
+    parser.addOptions({model, focalMin, focalMax, balance, format, output, log, all, coverage,
+                       mountHeight, listenerHeight, help, version});
 
     // The parser skips its first argument as the program name.
     if (!parser.parse(QStringList(QLatin1String(kProgramName)) + arguments)) {
@@ -145,7 +172,7 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
     }
 
     // No file name can hold a NUL; Qt would cut the name there and write some other file.
-    for (const QCommandLineOption *path : {&output, &log, &all})
+    for (const QCommandLineOption *path : {&output, &log, &all, &coverage})
         if (parser.value(*path).contains(QChar(0))) {
             *problem = QStringLiteral("--%1 names a file with a NUL character")
                            .arg(path->names().constFirst());
@@ -159,7 +186,7 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
 
     request->all = parser.isSet(all);
     if (request->all) {
-        for (const QCommandLineOption *single : {&model, &format, &output})
+        for (const QCommandLineOption *single : {&model, &format, &output, &coverage})
             if (parser.isSet(*single)) {
                 *problem = QStringLiteral("--all writes every model in both formats; it cannot "
                                           "be combined with --%1")
@@ -196,7 +223,9 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
     for (const NumberOption &number :
          {NumberOption{focalMin, &request->focalMin, &request->focalMinText},
           NumberOption{focalMax, &request->focalMax, &request->focalMaxText},
-          NumberOption{balance, &request->balance, &request->balanceText}}) {
+          NumberOption{balance, &request->balance, &request->balanceText},
+          NumberOption{mountHeight, &request->mountingHeight, &request->mountingHeightText},
+          NumberOption{listenerHeight, &request->listeningHeight, &request->listeningHeightText}}) {
         if (!parser.isSet(number.option))
             continue;
         *number.text = parser.value(number.option);
@@ -210,6 +239,53 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
         *problem = QStringLiteral("--balance must lie between -1 and 1, not '%1'")
                        .arg(request->balanceText);
         return false;
+    }
+
+    // The coverage files: a prefix for three names (standard output cannot take three files),
+    // heights within what the coverage window offers, and no option that would be ignored.
+    if (parser.isSet(coverage)) {
+        request->coveragePrefix = parser.value(coverage);
+        if (request->coveragePrefix.isEmpty()) {
+            *problem = QStringLiteral("--coverage needs a file name prefix");
+            return false;
+        }
+        if (request->coveragePrefix == QLatin1String(kStandardOutputName)) {
+            *problem = QStringLiteral("--coverage writes three files and needs a file name "
+                                      "prefix, not -");
+            return false;
+        }
+        if (parser.isSet(format) && !parser.isSet(output)) {
+            *problem = QStringLiteral("with --coverage the export is written only to --output; "
+                                      "--format needs --output too");
+            return false;
+        }
+    } else {
+        for (const QCommandLineOption *height : {&mountHeight, &listenerHeight})
+            if (parser.isSet(*height)) {
+                *problem = QStringLiteral("--%1 applies only to --coverage")
+                               .arg(height->names().constFirst());
+                return false;
+            }
+    }
+    struct HeightRange
+    {
+        const QCommandLineOption &option;
+        double value;
+        double lowest;
+        double highest;
+        const QString &text;
+    };
+    for (const HeightRange &height :
+         {HeightRange{mountHeight, request->mountingHeight, kMinMountingHeight, kMaxMountingHeight,
+                      request->mountingHeightText},
+          HeightRange{listenerHeight, request->listeningHeight, kMinListeningHeight,
+                      kMaxListeningHeight, request->listeningHeightText}}) {
+        if (!(height.value >= height.lowest && height.value <= height.highest)) {
+            *problem = QStringLiteral("--%1 must lie between %2 and %3, not '%4'")
+                           .arg(height.option.names().constFirst(), QString::number(height.lowest),
+                                QString::number(height.highest), height.text);
+            return false;
+        }
     }
 
     request->output = parser.value(output);
@@ -340,6 +416,8 @@ std::vector<ExportJob> jobsFor(const ExportRequest &request, int modelCode, cons
              QDir(request.allDirectory).filePath(proposedFileName(date, model, ExportFormat::Gll))},
             {ExportFormat::Catt, QDir(request.allDirectory)
                                      .filePath(proposedFileName(date, model, ExportFormat::Catt))}};
+    if (!request.writesExport())
+        return {};
     return {{request.format, !request.output.isEmpty()
                                  ? request.output
                                  : proposedFileName(date, model, request.format)}};
@@ -374,16 +452,39 @@ bool logKeepsClearOfExports(const ExportRequest &request, const QByteArray &date
 {
     if (request.logPath.isEmpty())
         return true;
+    QStringList written;
     for (int code : request.modelCodes)
         for (const ExportJob &job : jobsFor(request, code, date))
-            if (job.path != QLatin1String(kStandardOutputName) &&
-                isSameFile(job.path, request.logPath)) {
-                *problem = QStringLiteral("--log %1 names the file of the export %2; the log "
-                                          "needs a file of its own")
-                               .arg(request.logPath, job.path);
-                return false;
-            }
+            written << job.path;
+    if (request.writesCoverage())
+        for (const WholeFile &file : coverageFiles({}, request.coveragePrefix))
+            written << file.path;
+    for (const QString &path : written)
+        if (path != QLatin1String(kStandardOutputName) && isSameFile(path, request.logPath)) {
+            *problem = QStringLiteral("--log %1 names the file of the export %2; the log "
+                                      "needs a file of its own")
+                           .arg(request.logPath, path);
+            return false;
+        }
     return true;
+}
+
+// Writes the coverage prediction of the controller's state at the requested heights: the three CSV
+// files of the coverage window's "Save data", all or none. False (with the file and the reason)
+// when they could not be written.
+bool writeCoverageFilesFor(int modelCode, const Velarix &controller, const ExportRequest &request,
+                           QString *failedPath, QString *reason)
+{
+    // The preview takes the values the controller accepted, as the window feeds it.
+    CoveragePreview preview;
+    preview.setModel(modelCode);
+    preview.setFocalMin(controller.focalRangeMin());
+    preview.setFocalMax(controller.focalRangeMax());
+    preview.setBalance(controller.balance());
+    preview.setMountingHeight(request.mountingHeight);
+    preview.setListeningHeight(request.listeningHeight);
+    return writeWholeFiles(coverageFiles(coverageCsvTexts(preview), request.coveragePrefix),
+                           failedPath, reason);
 }
 
 // Writes one export to standard output; false (with the reason) when it could not be written.
@@ -438,6 +539,16 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             Velarix controller;
             setUp(controller, code, request, adjustmentsReported ? nullptr : &standardError);
             adjustmentsReported = true;
+
+            if (request.writesCoverage()) {
+                QString failedPath;
+                QString reason;
+                if (!writeCoverageFilesFor(code, controller, request, &failedPath, &reason)) {
+                    complain(standardError,
+                             QStringLiteral("cannot write %1: %2").arg(failedPath, reason));
+                    return kExportWriteFailed;
+                }
+            }
 
             for (const ExportJob &job : jobsFor(request, code, date)) {
                 QString reason;

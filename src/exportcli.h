@@ -4,6 +4,10 @@
 // end, balance: always all four, in this order) and writes the same bytes as the window's save
 // buttons. Bad input is refused before anything is written (exit status 2); a file that cannot be
 // written is reported with the reason (exit status 1) and any existing file stays untouched.
+//
+// With --coverage PREFIX it writes the coverage prediction of the same state as the coverage
+// window's "Save data" does (three CSV files, at the mounting and listening heights given), and
+// the simulator export only when --output names its target as well.
 #pragma once
 
 #include <QStringList>

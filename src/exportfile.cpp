@@ -1,11 +1,13 @@
 #include "exportfile.h"
 
+#include "coverage/coveragecsv.h"
 #include "velarix.h"
 #include "writers.h"
 
 #include <QSaveFile>
 
 #include <cstring>
+#include <memory>
 
 char fileContent[kFileContentSize];
 
@@ -110,4 +112,40 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reaso
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString(), reason);
     return writeAndCommit(file, bytes.constData(), bytes.size(), reason);
+}
+
+bool writeWholeFiles(const std::vector<WholeFile> &files, QString *failedPath, QString *reason)
+{
+    const auto failedAt = [&](const QString &path, const QString &why) {
+        if (failedPath)
+            *failedPath = path;
+        return failed(why, reason);
+    };
+    // Every file open and written before the first one replaces its target; the uncommitted
+    // temporary files are discarded by their destructors on any return.
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    for (const WholeFile &file : files) {
+        if (hasEmbeddedNul(file.path))
+            return failedAt(file.path, kNulInName);
+        staged.push_back(std::make_unique<QSaveFile>(file.path));
+        QSaveFile &saveFile = *staged.back();
+        if (!saveFile.open(QIODevice::WriteOnly))
+            return failedAt(file.path, saveFile.errorString());
+        if (!writeAll(saveFile, file.bytes.constData(), file.bytes.size()) || !saveFile.flush())
+            return failedAt(file.path, saveFile.errorString());
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (!staged[i]->commit())
+            return failedAt(files[i].path, staged[i]->errorString());
+    return true;
+}
+
+std::vector<WholeFile> coverageFiles(const CoverageCsvTexts &texts, const QString &prefix)
+{
+    const auto file = [&prefix](const char *suffix, const std::string &text) {
+        return WholeFile{prefix + QLatin1String(suffix),
+                         QByteArray(text.data(), static_cast<int>(text.size()))};
+    };
+    return {file(kStepsCsvSuffix, texts.steps), file(kDirectivityCsvSuffix, texts.directivity),
+            file(kDistanceCsvSuffix, texts.distance)};
 }

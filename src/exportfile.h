@@ -10,8 +10,10 @@
 class QIODevice;
 
 #include <cstddef>
+#include <vector>
 
 class Velarix;
+struct CoverageCsvTexts;
 
 // The program's one export buffer: the save flow zeroes it, a writer fills it, and the text up to
 // its NUL goes to the file. The largest text of the catalogue (the GLL configuration of the
@@ -53,6 +55,24 @@ bool writeExportFile(const QString &path, const Velarix &controller, ExportForma
 
 // Writes `bytes` into the file at `path` with the same all-or-nothing guarantee and checks.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason);
+
+// One file of a group that belongs together, such as the three files of a coverage prediction.
+struct WholeFile
+{
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes a group of files with the same guarantee, as far as a file system allows: every text
+// goes to its temporary file first, and the targets are replaced only once all of them are
+// complete, so a folder that is missing or full leaves every existing file as it was. On failure
+// `failedPath` and `reason` (when given) name the file and tell why; only a failure of the final
+// renames themselves (rare) can leave the files before it replaced.
+bool writeWholeFiles(const std::vector<WholeFile> &files, QString *failedPath, QString *reason);
+
+// The three CSV files of a coverage prediction: PREFIX_steps.csv, PREFIX_directivity.csv and
+// PREFIX_distance.csv, in that order.
+std::vector<WholeFile> coverageFiles(const CoverageCsvTexts &texts, const QString &prefix);
 
 // Writes all `length` bytes, continuing after short writes (a file-size limit lets the first
 // write through in part and reports the error only on the next). False on the first failure; the

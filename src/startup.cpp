@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "coverageview/coveragemodel.h"
 #include "velarix.h"
 
 #include <QApplication>
@@ -41,8 +42,10 @@ void configureApplication()
 
 bool loadMainWindow(QQmlApplicationEngine &engine, const QUrl &url)
 {
-    // The window imports MyControls 1.0, which resolves only once the type is registered.
+    // The window imports MyControls 1.0 and VelarixCoverage 1.0, which resolve only once their
+    // types are registered.
     Velarix::declareQML();
+    CoverageModel::declareQML();
     engine.load(url);
 
     const auto roots = engine.rootObjects();

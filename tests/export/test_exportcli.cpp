@@ -1,6 +1,7 @@
 // velarix-export, run as a process the way scripts run it (and its library entry point with odd
 // argument vectors): default exports equal to the fixtures, adjusted values, refused input,
-// unwritable targets, the log, --all, standard output, --help and --version.
+// unwritable targets, the log, --all, standard output, the coverage files, --help and --version.
+#include "coverage/coveragecsv.h"
 #include "exportcli.h"
 #include "exporttestsupport.h"
 #include "velarix.h"
@@ -99,7 +100,39 @@ QStringList defaultFileLengthLines()
 
 const QStringList kNoLines;
 
+// The coverage files of a state as the coverage window's preview computes them.
+struct CoverageState
+{
+    int model;
+    double focalMin;
+    double focalMax;
+    double balance;
+    double mountingHeight;
+    double listeningHeight;
+};
+
+CoverageCsvTexts coverageTextsOf(const CoverageState &state)
+{
+    CoveragePreview preview;
+    preview.setModel(state.model);
+    preview.setFocalMin(state.focalMin);
+    preview.setFocalMax(state.focalMax);
+    preview.setBalance(state.balance);
+    preview.setMountingHeight(state.mountingHeight);
+    preview.setListeningHeight(state.listeningHeight);
+    return coverageCsvTexts(preview);
+}
+
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray(text.data(), static_cast<int>(text.size()));
+}
+
+const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_steps.csv"};
+
 } // namespace
+
+Q_DECLARE_METATYPE(CoverageState)
 
 class TestExportCli : public QObject
 {
@@ -123,6 +156,12 @@ private slots:
     void logSharingAnExportFile_data();
     void logSharingAnExportFile();
     void allModels();
+    void coverageFiles_data();
+    void coverageFiles();
+    void coverageGainsAreTheControllers();
+    void coverageWithExport_data();
+    void coverageWithExport();
+    void coverageAllOrNothing();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -345,6 +384,26 @@ void TestExportCli::badInput_data()
     QTest::newRow("--all with --model") << QStringList{"--all", ".", "--model", "KR330M"};
     QTest::newRow("valid values, then a bad one")
         << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes;
+
+    const QStringList coverage{"--coverage", "col", "--log", "log.txt"};
+    QTest::newRow("mount height below 0.5") << QStringList{"--mount-height", "0.49"} + coverage;
+    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage;
+    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage;
+    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage;
+    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage;
+    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage;
+    QTest::newRow("listener height negative") << QStringList{"--listener-height=-0.1"} + coverage;
+    QTest::newRow("listener height above 3") << QStringList{"--listener-height", "3.5"} + coverage;
+    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage;
+    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage;
+    QTest::newRow("mount height without --coverage") << QStringList{"--mount-height", "3"} + writes;
+    QTest::newRow("listener height without --coverage")
+        << QStringList{"--listener-height", "1"} + writes;
+    QTest::newRow("empty coverage prefix") << QStringList{"--coverage="} + writes;
+    QTest::newRow("coverage to standard output") << QStringList{"--coverage", "-"} + writes;
+    QTest::newRow("--coverage with --format only") << QStringList{"--format", "catt"} + coverage;
+    QTest::newRow("--all with --coverage") << QStringList{"--all", ".", "--coverage", "col"};
+    QTest::newRow("coverage, then an unknown model") << QStringList{"--model", "KR999"} + coverage;
 }
 
 void TestExportCli::badInput()
@@ -385,6 +444,10 @@ void TestExportCli::unwritableTarget_data()
         << ""
         << "missing/log.txt"
         << QStringList{"--format", "catt", "--output", "-", "--log", "missing/log.txt"}
+        << "No such file or directory" << 0;
+    QTest::newRow("coverage into a missing folder")
+        << ""
+        << "missing/col_steps.csv" << QStringList{"--coverage", "missing/col"}
         << "No such file or directory" << 0;
     QTest::newRow("--all into a missing folder")
         << ""
@@ -465,6 +528,9 @@ void TestExportCli::logSharingAnExportFile_data()
         << QStringList{"--output=out.cta", "--log", "./out.cta"} << "./out.cta"
         << "out.cta";
     QTest::newRow("the dated name") << QStringList{"--log", dated} << dated << dated;
+    QTest::newRow("a coverage file")
+        << QStringList{"--coverage", "cov", "--log", "cov_distance.csv"} << "cov_distance.csv"
+        << "cov_distance.csv";
     QTest::newRow("one of --all's files")
         << QStringList{"--all", "real", "--log", "real/" + today() + "-Velarix_KR560M_custom.CTA"}
         << "real/" + today() + "-Velarix_KR560M_custom.CTA"
@@ -525,6 +591,151 @@ void TestExportCli::allModels()
              defaultCattText());
 }
 
+void TestExportCli::coverageFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CoverageState>("state");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("defaults") << QStringList() << CoverageState{1, 0, 100, 0, 2.5, 1.2} << 3;
+    QTest::newRow("steered six-step column")
+        << QStringList{"--model",     "KR560M", "--focal-min", "10",
+                       "--focal-max", "70",     "--balance",   "-0.35"}
+        << CoverageState{5, 10, 70, -0.35, 2.5, 1.2} << 6;
+    QTest::newRow("heights") << QStringList{"--model=KR210M", "--mount-height=6.75",
+                                            "--listener-height=0"}
+                             << CoverageState{0, 0, 100, 0, 6.75, 0} << 3;
+    QTest::newRow("lowest and highest heights")
+        << QStringList{"--mount-height", "0.5", "--listener-height", "3"}
+        << CoverageState{1, 0, 100, 0, 0.5, 3} << 3;
+    // The preview takes what the controller accepted: 30 % became 25 %, 0.125 became 0.13.
+    QTest::newRow("adjusted values")
+        << QStringList{"--model", "KR470T", "--focal-min", "30", "--balance", "0.125"}
+        << CoverageState{4, 25, 100, 0.13, 2.5, 1.2} << 6;
+}
+
+void TestExportCli::coverageFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CoverageState, state);
+    QFETCH(int, steps);
+
+    const Outcome run =
+        runExporter(arguments + QStringList{"--coverage", "col"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardOutput, QByteArray());
+    // Only the coverage files: without --output there is no simulator export.
+    QCOMPARE(entriesOf(work), kCoverageNames);
+
+    const CoverageCsvTexts expected = coverageTextsOf(state);
+    QCOMPARE(contentOf(work + "/col_steps.csv"), bytesOf(expected.steps));
+    QCOMPARE(contentOf(work + "/col_directivity.csv"), bytesOf(expected.directivity));
+    QCOMPARE(contentOf(work + "/col_distance.csv"), bytesOf(expected.distance));
+    // The documented shape: a header, then one line per step, elevation and distance.
+    QCOMPARE(contentOf(work + "/col_steps.csv").count('\n'), 1 + steps);
+    QCOMPARE(contentOf(work + "/col_directivity.csv").count('\n'), 1 + 181);
+    QCOMPARE(contentOf(work + "/col_distance.csv").count('\n'), 1 + 391);
+    QVERIFY(!contentOf(work + "/col_distance.csv").contains('\r'));
+}
+
+// The steps file carries the gains of a controller that a user set to the same values, with two
+// decimals as the exports carry them.
+void TestExportCli::coverageGainsAreTheControllers()
+{
+    QVERIFY(QDir(work).mkdir("sub"));
+    const Outcome written = runExporter({"--model", "KR330T", "--focal-min", "17", "--focal-max",
+                                         "64", "--balance", "0.42", "--coverage", "sub/x"},
+                                        {work, {}, QString(), 0});
+    QCOMPARE(written.exitCode, 0);
+
+    Velarix controller;
+    controller.updateModel(2);
+    controller.updateFocalMin(17);
+    controller.updateFocalMax(64);
+    controller.updateSpatialBalance(0.42);
+    const QStringList lines =
+        QString::fromUtf8(contentOf(work + "/sub/x_steps.csv")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 3);
+    QCOMPARE(lines[0], QStringLiteral("step,drivers,gain_db,delay_ms"));
+    for (int step = 0; step < 3; ++step) {
+        const QStringList fields = lines[step + 1].split(',');
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields[0], QString::number(step + 1));
+        QCOMPARE(fields[2], QString::asprintf("%.2f", controller.gains()[step]));
+        QCOMPARE(fields[3], QString::asprintf("%.3f", controller.model().stepDelays[step]));
+    }
+}
+
+void TestExportCli::coverageWithExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target"); // "-" for standard output
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("export to a file")
+        << QStringList{"--output", "out.xglc"} << "out.xglc" << defaultGllText();
+    QTest::newRow("export with --format")
+        << QStringList{"--format", "catt", "--output", "out.txt"} << "out.txt" << defaultCattText();
+    QTest::newRow("export to standard output")
+        << QStringList{"--format", "catt", "--output", "-"} << "-" << defaultCattText();
+}
+
+void TestExportCli::coverageWithExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+
+    const Outcome run =
+        runExporter(arguments + QStringList{"--coverage", "col"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QStringList names = kCoverageNames;
+    if (target == "-") {
+        QCOMPARE(run.standardOutput, expected);
+    } else {
+        QCOMPARE(run.standardOutput, QByteArray());
+        QCOMPARE(contentOf(work + "/" + target), expected);
+        names << target;
+        names.sort();
+    }
+    QCOMPARE(entriesOf(work), names);
+    QCOMPARE(contentOf(work + "/col_steps.csv"),
+             bytesOf(coverageTextsOf({1, 0, 100, 0, 2.5, 1.2}).steps));
+}
+
+// The three files go together: when one of them cannot be written, none replaces what was there.
+void TestExportCli::coverageAllOrNothing()
+{
+    const QByteArray existing = "an earlier file\n";
+    for (const char *name : {"col_steps.csv", "col_distance.csv"}) {
+        QFile file(work + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existing);
+    }
+    QVERIFY(QDir(work).mkdir("col_directivity.csv"));
+    const QStringList before = entriesOf(work);
+
+    const Outcome run =
+        runExporter({"--coverage", "col", "--output", "out.xglc"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.standardError, QByteArray("velarix-export: cannot write col_directivity.csv: "
+                                           "Filename refers to a directory\n"));
+    QCOMPARE(entriesOf(work), before); // no export, no temporary file
+    QCOMPARE(contentOf(work + "/col_steps.csv"), existing);
+    QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
+
+    // Past a file-size limit: the large directivity file cannot be completed.
+    QVERIFY(QDir(work).rmdir("col_directivity.csv"));
+    const Outcome limited =
+        runExporter({"--model", "KR560M", "--coverage", "col"}, {work, {}, QString(), 8});
+    QCOMPARE(limited.exitCode, 1);
+    QCOMPARE(limited.standardError, QByteArray("velarix-export: cannot write "
+                                               "col_directivity.csv: File too large\n"));
+    QCOMPARE(entriesOf(work), QStringList({"col_distance.csv", "col_steps.csv"}));
+    QCOMPARE(contentOf(work + "/col_steps.csv"), existing);
+    QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
+}
+
 void TestExportCli::helpAndVersion()
 {
     const Outcome version = runExporter({"--version"}, {work, {}, QString(), 0});
@@ -534,8 +745,9 @@ void TestExportCli::helpAndVersion()
     const Outcome help = runExporter({"--help"}, {work, {}, QString(), 0});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.standardOutput.startsWith("Usage: velarix-export "));
-    for (const char *option : {"--model", "--focal-min", "--focal-max", "--balance", "--format",
-                               "--output", "--log", "--all", "--help", "--version"})
+    for (const char *option :
+         {"--model", "--focal-min", "--focal-max", "--balance", "--format", "--output", "--log",
+          "--all", "--coverage", "--mount-height", "--listener-height", "--help", "--version"})
         QVERIFY2(help.standardOutput.contains(option), option);
     QCOMPARE(help.standardError, QByteArray());
     QCOMPARE(entriesOf(work), QStringList());
@@ -561,6 +773,10 @@ void TestExportCli::argumentVectors_data()
         << QStringList{"--log", QStringLiteral("log") + QChar(0) + QStringLiteral(".txt")} << 2
         << 0;
     QTest::newRow("NUL in the folder") << QStringList{"--all", QString(QChar(0))} << 2 << 0;
+    QTest::newRow("NUL in the coverage prefix")
+        << QStringList{"--coverage", QStringLiteral("a") + QChar(0) + QStringLiteral("b")} << 2
+        << 0;
+    QTest::newRow("coverage files") << QStringList{"--coverage", "c"} << 0 << 3;
     QTest::newRow("huge number") << QStringList{"--focal-max", QString(400, QLatin1Char('9'))} << 2
                                  << 0;
     QTest::newRow("largest finite focal max")

@@ -1,5 +1,6 @@
 #include "windowtests.h"
 
+#include "coverageview/coveragemodel.h"
 #include "diagnosticlog.h"
 #include "startup.h"
 
@@ -31,6 +32,8 @@ public slots:
             return;
         registered = true;
         controllerRegistration();
+        // The window's coverage preview and its window (module VelarixCoverage).
+        CoverageModel::declareQML();
         qmlRegisterSingletonType<DiagnosticLog>("VelarixTesting", 1, 0, "DiagnosticLog",
                                                 &newDiagnosticLog);
     }

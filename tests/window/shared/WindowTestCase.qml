@@ -41,9 +41,11 @@ TestCase {
             window = null;
         }
         DiagnosticLog.stop();
-        // No test may make the window warn (binding loops, errors in handlers, ...).
+        // No test may make the window warn (binding loops, errors in handlers, ...), nor the
+        // coverage window it opens.
         compare(DiagnosticLog.warnings().filter(function (line) {
-            return line.indexOf("main.qml") !== -1;
+            return line.indexOf("main.qml") !== -1 || line.indexOf("CoverageWindow.qml") !== -1
+                    || line.indexOf("Qt Quick Layouts:") === 0;
         }), [], "the window logged warnings");
     }
 

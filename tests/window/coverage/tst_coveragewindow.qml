@@ -1,0 +1,484 @@
+// The coverage window, opened from the main window: it follows what the controller accepted (the
+// gains it shows are the controller's, as the controller logs them), keeps the last valid model,
+// pins and clears a reference, and saves the same CSV files as velarix-export and a PNG picture.
+import QtQuick 2.7
+import QtTest 1.2
+import VelarixTesting 1.0
+import "../shared"
+
+WindowTestCase {
+    name: "CoverageWindow"
+
+    readonly property color pinnedColour: "#37474f"
+
+    SignalSpy {
+        id: levelsSpy
+        signalName: "levelsChanged"
+    }
+
+    function coverage() {
+        return control("coveragePreview");
+    }
+
+    // Opens the coverage window with the main window's tool button and waits for its first frame.
+    function openCoverage() {
+        mouseClick(control("coverageButton"));
+        var loader = control("coverageWindowLoader");
+        tryVerify(function () { return loader.item !== null && loader.item.visible; }, 5000,
+                  "the coverage window did not open");
+        var coverageWindow = loader.item;
+        activate(coverageWindow);
+        waitForRendering(coverageWindow.contentItem, 100);
+        return coverageWindow;
+    }
+
+    // Searched from the content item: the rows that repeaters make are visual children only.
+    function coverageControl(coverageWindow, name) {
+        var found = findChild(coverageWindow.contentItem, name);
+        verify(found, "no control named " + name + " in the coverage window");
+        return found;
+    }
+
+    // Keys go to the focus window, and the coverage window takes the focus when it opens. A window
+    // is ready for keys once it has handled the focus: an item in it (at least its content item)
+    // then has the active focus. (Its `active` flag is no help: the coverage window counts as
+    // active whenever the main window, its transient parent, is.)
+    // Asked again while waiting: a request can be overtaken by the other window's own.
+    function activate(someWindow) {
+        tryVerify(function () {
+            if (someWindow.activeFocusItem !== null)
+                return true;
+            someWindow.requestActivate();
+            return false;
+        }, 5000, "the window did not take the focus");
+    }
+
+    // The controller's last line of step gains: the only kind of line made of numbers alone.
+    function lastGainsLine(lines) {
+        var gainsLines = lines.filter(function (line) {
+            return /^-?[0-9.e+-]+( -?[0-9.e+-]+)*$/.test(line);
+        });
+        verify(gainsLines.length > 0, "the controller logged no gains");
+        return gainsLines[gainsLines.length - 1];
+    }
+
+    // The texts of the steps table's row `index`.
+    function stepRowTexts(coverageWindow, index) {
+        var row = coverageControl(coverageWindow, "stepRow" + index);
+        var texts = [];
+        for (var i = 0; i < row.children.length; ++i) {
+            if (row.children[i].text !== undefined)
+                texts.push(row.children[i].text);
+        }
+        return texts;
+    }
+
+    // The table shows the controller's gains (as logged, six digits) with two decimals.
+    function compareTableWithGains(coverageWindow, gainsLine) {
+        var gains = gainsLine.split(" ");
+        compare(coverage().steps.length, gains.length);
+        for (var i = 0; i < gains.length; ++i) {
+            var texts = stepRowTexts(coverageWindow, i);
+            compare(texts.length, 4);
+            compare(texts[0], String(i + 1));
+            verify(/^-?\d+\.\d\d$/.test(texts[2]), "two decimals: " + texts[2]);
+            verify(Math.abs(parseFloat(texts[2]) - parseFloat(gains[i])) <= 0.005 + 1e-9,
+                   "step " + (i + 1) + " shows " + texts[2] + " for " + gains[i]);
+            verify(/^\d+\.\d\d\d$/.test(texts[3]), "three decimals: " + texts[3]);
+        }
+    }
+
+    // Whether a visible item under `item` shows `text`.
+    function visibleText(item, text) {
+        if (item.visible && item.text === text)
+            return true;
+        for (var i = 0; i < item.children.length; ++i) {
+            if (visibleText(item.children[i], text))
+                return true;
+        }
+        return false;
+    }
+
+    function boxOf(item) {
+        var topLeft = item.mapToItem(window.contentItem, 0, 0);
+        return { left: topLeft.x, top: topLeft.y, right: topLeft.x + item.width,
+                 bottom: topLeft.y + item.height };
+    }
+
+    function overlaps(a, b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+
+    // The button sits in a top corner at the opening and the minimum size, clear of the logo and
+    // the title.
+    function test_buttonOpensWindow_data() {
+        return [
+            { tag: "opening size 640 x 400", width: 640, height: 400 },
+            { tag: "minimum size 450 x 320", width: 450, height: 320 },
+        ];
+    }
+
+    function test_buttonOpensWindow(data) {
+        window.width = data.width;
+        window.height = data.height;
+        tryCompare(window.contentItem, "width", data.width);
+        tryCompare(window.contentItem, "height", data.height);
+
+        var button = control("coverageButton");
+        var buttonBox = boxOf(button);
+        verify(buttonBox.left >= 0 && buttonBox.top >= 0 && buttonBox.right <= data.width
+               && buttonBox.bottom <= data.height, JSON.stringify(buttonBox));
+        verify(buttonBox.bottom <= 48 && buttonBox.right >= data.width - 48, "in the top corner");
+        ["logo", "pageTitle", "columnModelSelection"].forEach(function (name) {
+            verify(!overlaps(buttonBox, boxOf(control(name))), "the button covers " + name);
+        });
+
+        // Hovering shows the tool tip.
+        mouseMove(button, button.width / 2, button.height / 2);
+        tryVerify(function () { return visibleText(window.overlay, "Coverage preview"); }, 3000,
+                  "no tool tip");
+
+        compare(control("coverageWindowLoader").item, null, "made only when asked for");
+        var coverageWindow = openCoverage();
+        verify(coverageWindow !== window);
+        compare(coverageWindow.title, "Coverage");
+        compare(coverageWindow.modality, Qt.NonModal);
+        compare(window.width, data.width, "the main window keeps its size");
+        compare(window.height, data.height);
+        verify(coverageControl(coverageWindow, "predictionNote").text
+               .indexOf("simplified free-field prediction") !== -1);
+
+        // Closed and opened again: the same window comes back.
+        coverageWindow.close();
+        tryVerify(function () { return !coverageWindow.visible; });
+        compare(openCoverage(), coverageWindow);
+    }
+
+    // While the balance handle is dragged, every position reaches the preview, which shows the
+    // controller's gains and repaints.
+    function test_followsBalanceDrag() {
+        var coverageWindow = openCoverage();
+        var map = coverageControl(coverageWindow, "directivityMap");
+        var slider = control("columnBalanceSlider");
+        var handle = slider.handle;
+        var y = handle.y + handle.height / 2;
+        function xAt(position) {
+            return slider.leftPadding + handle.width / 2
+                    + position * (slider.availableWidth - handle.width);
+        }
+        DiagnosticLog.take();
+
+        mousePress(slider, xAt(0.5), y);
+        [0.6, 0.72, 0.9, 0.35, 0.1].forEach(function (position) {
+            var paints = map.paintCount();
+            mouseMove(slider, xAt(position), y);
+            var lines = DiagnosticLog.take();
+            var accepted = lines.filter(function (line) {
+                return line.indexOf("spatialBalance changed to :") === 0;
+            });
+            verify(accepted.length > 0, "the controller did not hear of " + position);
+            compare("spatialBalance changed to : " + coverage().balance,
+                    accepted[accepted.length - 1]);
+            compare(coverage().balance, Math.round(slider.value * 100) / 100);
+            var gainsLine = lastGainsLine(lines);
+            compare(CoverageTesting.diagnosticLine(coverage().gains), gainsLine);
+            compareTableWithGains(coverageWindow, gainsLine);
+            tryVerify(function () { return map.paintCount() > paints; }, 2000,
+                      "the map did not repaint while dragging");
+        });
+        mouseRelease(slider, xAt(0.1), y);
+        verify(coverage().balance < -0.5);
+        compare(coverageControl(coverageWindow, "steeringText").text,
+                "Focal range 0–100 %, balance " + coverage().balance.toFixed(2));
+    }
+
+    function test_followsModelChange_data() {
+        return [
+            { tag: "KR210M", row: 0, steps: 3 },
+            { tag: "KR470T", row: 4, steps: 6 },
+            { tag: "KR560M", row: 5, steps: 6 },
+        ];
+    }
+
+    function test_followsModelChange(data) {
+        var coverageWindow = openCoverage();
+        activate(window);
+        typeAndConfirm(control("balanceVal"), "-0,4");
+        DiagnosticLog.take();
+
+        chooseModelRow(data.row);
+
+        var lines = DiagnosticLog.take();
+        compare(lines[0], "Model changed to  " + data.tag + "  (code " + data.row + " )");
+        compare(coverage().modelCode, data.row);
+        compare(coverage().modelName, data.tag);
+        compare(coverageControl(coverageWindow, "modelTitle").text, data.tag);
+        compare(coverage().steps.length, data.steps);
+        var gainsLine = lastGainsLine(lines);
+        compare(CoverageTesting.diagnosticLine(coverage().gains), gainsLine);
+        compareTableWithGains(coverageWindow, gainsLine);
+    }
+
+    function test_followsFocalRange_data() {
+        return [
+            { tag: "start beyond 25", field: "focalMin", typed: "30", min: 25, max: 100 },
+            { tag: "start 12,5", field: "focalMin", typed: "12,5", min: 12, max: 100 },
+            { tag: "end below 50", field: "focalMax", typed: "40", min: 0, max: 50 },
+        ];
+    }
+
+    function test_followsFocalRange(data) {
+        var coverageWindow = openCoverage();
+        activate(window);
+        DiagnosticLog.take();
+
+        typeAndConfirm(control(data.field), data.typed);
+
+        compare(coverage().focalMin, data.min);
+        compare(coverage().focalMax, data.max);
+        var gainsLine = lastGainsLine(DiagnosticLog.take());
+        compare(CoverageTesting.diagnosticLine(coverage().gains), gainsLine);
+        compareTableWithGains(coverageWindow, gainsLine);
+        compare(coverageControl(coverageWindow, "steeringText").text,
+                "Focal range " + data.min + "–" + data.max + " %, balance 0.00");
+    }
+
+    // A row the controller ignores leaves the preview on the model the controller holds.
+    function test_appendedRowKeepsLastValidModel() {
+        var coverageWindow = openCoverage();
+        chooseModelRow(3);
+        compare(coverage().modelName, "KR470M");
+        var gains = coverage().gains;
+        activate(window);
+
+        appendModelRow("KR999X");
+        chooseModelRow(6);
+        compare(control("columnModelSelection").displayText, "KR999X");
+
+        compare(coverage().modelCode, 3);
+        compare(coverage().modelName, "KR470M");
+        compare(coverage().gains, gains);
+        compare(coverageControl(coverageWindow, "modelTitle").text, "KR470M");
+
+        // The controller agrees: a balance change still reports KR470M.
+        DiagnosticLog.take();
+        typeAndConfirm(control("balanceVal"), "0,2");
+        compare(linesStartingWith("Model name:"), ["Model name:  KR470M"]);
+    }
+
+    // Pin draws the current curves dashed while the user steers on; Clear removes them.
+    function test_pinAndClear() {
+        var coverageWindow = openCoverage();
+        var polar = coverageControl(coverageWindow, "polarPlot");
+        var distance = coverageControl(coverageWindow, "distancePlot");
+        var clear = coverageControl(coverageWindow, "clearButton");
+        var pinnedText = coverageControl(coverageWindow, "pinnedText");
+        // Nothing else in the plots has that colour (the text is grey, the curve gold).
+        compare(CoverageTesting.pixelsNear(polar, pinnedColour, 10), 0);
+        compare(CoverageTesting.pixelsNear(distance, pinnedColour, 10), 0);
+        verify(!coverage().pinned);
+        verify(!clear.enabled);
+        verify(!pinnedText.visible);
+
+        mouseClick(coverageControl(coverageWindow, "pinButton"));
+        verify(coverage().pinned);
+        verify(clear.enabled);
+        var description = "KR330M, focal range 0–100 %, balance 0.00, 1000 Hz, mounted at 2.50 m, "
+                + "ears at 1.20 m";
+        compare(coverage().pinnedDescription, description);
+        compare(pinnedText.text, "Dashed: " + description);
+        verify(pinnedText.visible);
+
+        // Steering on: the reference stays what it was, drawn dashed beside the new curves.
+        activate(window);
+        typeAndConfirm(control("balanceVal"), "0,8");
+        typeAndConfirm(control("focalMin"), "20");
+        compare(coverage().balance, 0.8);
+        compare(coverage().pinnedDescription, description);
+        tryVerify(function () {
+            return CoverageTesting.pixelsNear(polar, pinnedColour, 10) > 50;
+        }, 3000, "no dashed polar");
+        tryVerify(function () {
+            return CoverageTesting.pixelsNear(distance, pinnedColour, 10) > 50;
+        }, 3000, "no dashed distance curve");
+
+        mouseClick(clear);
+        verify(!coverage().pinned);
+        verify(!clear.enabled);
+        verify(!pinnedText.visible);
+        tryVerify(function () {
+            return CoverageTesting.pixelsNear(polar, pinnedColour, 10) === 0;
+        }, 3000, "the dashed polar stayed");
+        tryVerify(function () {
+            return CoverageTesting.pixelsNear(distance, pinnedColour, 10) === 0;
+        }, 3000, "the dashed distance curve stayed");
+    }
+
+    // Typed heights (either decimal separator) are clamped to their ranges and change the level
+    // over distance.
+    function test_typedHeights_data() {
+        return [
+            { tag: "mounting 4,5", row: "mountingHeight", typed: "4,5", accepted: 4.5 },
+            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10 },
+            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5 },
+            { tag: "listening 0", row: "listeningHeight", typed: "0", accepted: 0 },
+            { tag: "listening 3.5 is clamped", row: "listeningHeight", typed: "3.5", accepted: 3 },
+        ];
+    }
+
+    function test_typedHeights(data) {
+        var coverageWindow = openCoverage();
+        var field = coverageControl(coverageWindow, data.row + "Field");
+        compare(field.text, data.row === "mountingHeight" ? "2.50" : "1.20");
+        levelsSpy.clear();
+        levelsSpy.target = coverage();
+
+        typeAndConfirm(field, data.typed);
+
+        compare(coverage()[data.row], data.accepted);
+        compare(field.text, data.accepted.toFixed(2));
+        compare(coverageControl(coverageWindow, data.row + "Slider").value, data.accepted);
+        compare(levelsSpy.count, 1, "one recomputation");
+    }
+
+    function test_draggedMountingHeight() {
+        var coverageWindow = openCoverage();
+        var slider = coverageControl(coverageWindow, "mountingHeightSlider");
+        var handle = slider.handle;
+        var y = handle.y + handle.height / 2;
+        var median = coverage().distanceMedianDb;
+        mouseDrag(slider, handle.x + handle.width / 2, y,
+                  slider.availableWidth - handle.x - handle.width / 2, 0);
+        compare(coverage().mountingHeight, 10, "dragged to the top of the range");
+        compare(slider.value, 10);
+        compare(coverageControl(coverageWindow, "mountingHeightField").text, "10.00");
+        verify(coverage().distanceMedianDb !== median, "the level over distance did not change");
+    }
+
+    function test_polarBand() {
+        var coverageWindow = openCoverage();
+        compare(coverage().polarFrequency, 1000);
+        var combo = coverageControl(coverageWindow, "polarBand");
+        compare(combo.displayText, "1000 Hz");
+
+        mouseClick(combo);
+        tryVerify(function () { return combo.popup.opened; }, 5000, "the list did not open");
+        var index = coverage().bandFrequencies.indexOf(250);
+        combo.popup.contentItem.positionViewAtIndex(index, 0);
+        var row = combo.popup.contentItem.itemAtIndex(index);
+        verify(row, "the list has no row for 250 Hz");
+        mouseClick(row);
+        tryVerify(function () { return !combo.popup.visible; }, 5000, "the list did not close");
+        compare(coverage().polarFrequency, 250);
+        compare(combo.displayText, "250 Hz");
+
+        // A click on the map picks the band under it.
+        var map = coverageControl(coverageWindow, "directivityMap");
+        var x = 0;
+        while (x < map.width && map.frequencyAt(x) !== 2500)
+            ++x;
+        verify(x < map.width, "the map shows no 2500 Hz band");
+        mouseClick(map, x + 2, map.height / 2);
+        compare(coverage().polarFrequency, 2500);
+        compare(combo.displayText, "2500 Hz");
+    }
+
+    // "Save data…" writes the same three files as velarix-export --coverage for the same state.
+    function test_saveData() {
+        var coverageWindow = openCoverage();
+        chooseModelRow(4);
+        activate(window);
+        typeAndConfirm(control("focalMin"), "10");
+        typeAndConfirm(control("balanceVal"), "-0,35");
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "mountingHeightField"), "3,2");
+        typeAndConfirm(coverageControl(coverageWindow, "listeningHeightField"), "1.7");
+
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/hall.csv");
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(CoverageTesting.dialogAnswered(), "no save dialog");
+        verify(/\d{4}-\d\d-\d\d-Velarix_KR470T_coverage$/.test(CoverageTesting.dialogProposal()),
+               CoverageTesting.dialogProposal());
+
+        compare(CoverageTesting.entries(folder),
+                ["hall_directivity.csv", "hall_distance.csv", "hall_steps.csv"]);
+        var message = coverageControl(coverageWindow, "saveMessage");
+        compare(message.text, "Saved hall_steps.csv, hall_directivity.csv and hall_distance.csv in "
+                + folder + ".");
+        verify(!coverage().messageIsError);
+
+        var reference = CoverageTesting.newFolder();
+        var run = CoverageTesting.runExporter(["--model", "KR470T", "--focal-min", "10",
+                                               "--balance", "-0.35", "--mount-height", "3.2",
+                                               "--listener-height", "1.7",
+                                               "--coverage", reference + "/hall"]);
+        compare(run.exitCode, 0, run.standardError);
+        ["_steps.csv", "_directivity.csv", "_distance.csv"].forEach(function (suffix) {
+            var saved = CoverageTesting.readText(folder + "/hall" + suffix);
+            verify(saved.length > 100, suffix);
+            compare(saved, CoverageTesting.readText(reference + "/hall" + suffix), suffix);
+        });
+
+        // The table shows what the steps file holds.
+        var stepLines = CoverageTesting.readText(folder + "/hall_steps.csv").split("\n");
+        compare(stepLines[0], "step,drivers,gain_db,delay_ms");
+        for (var i = 0; i < 6; ++i)
+            compare(stepRowTexts(coverageWindow, i).join(","), stepLines[i + 1]);
+    }
+
+    function test_saveDataUnwritable_data() {
+        return [
+            { tag: "missing folder", folder: "", chosen: "missing/col.csv",
+              failing: "missing/col_steps.csv", reason: "No such file or directory", left: [] },
+            { tag: "a folder in the way", folder: "col_directivity.csv", chosen: "col.csv",
+              failing: "col_directivity.csv", reason: "Filename refers to a directory",
+              left: ["col_directivity.csv"] },
+        ];
+    }
+
+    function test_saveDataUnwritable(data) {
+        var coverageWindow = openCoverage();
+        var folder = CoverageTesting.newFolder();
+        if (data.folder !== "")
+            verify(CoverageTesting.makeFolder(folder + "/" + data.folder));
+
+        CoverageTesting.answerSaveDialog(folder + "/" + data.chosen);
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(CoverageTesting.dialogAnswered(), "no save dialog");
+
+        verify(coverage().messageIsError);
+        var message = coverageControl(coverageWindow, "saveMessage");
+        compare(message.text, "The data was not saved: cannot write " + folder + "/" + data.failing
+                + " (" + data.reason + "). No file was changed.");
+        verify(message.visible);
+        compare(CoverageTesting.entries(folder), data.left);
+    }
+
+    function test_savePicture() {
+        var coverageWindow = openCoverage();
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/coverage");
+        mouseClick(coverageControl(coverageWindow, "savePictureButton"));
+        verify(CoverageTesting.dialogAnswered(), "no save dialog");
+        verify(/\d{4}-\d\d-\d\d-Velarix_KR330M_coverage\.png$/.test(
+                   CoverageTesting.dialogProposal()), CoverageTesting.dialogProposal());
+
+        compare(CoverageTesting.entries(folder), ["coverage.png"]);
+        var picture = CoverageTesting.pictureInfo(folder + "/coverage.png");
+        compare(picture.format, "png");
+        compare(picture.width, coverageWindow.width);
+        compare(picture.height, coverageWindow.height);
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "Saved " + folder + "/coverage.png.");
+        verify(!coverage().messageIsError);
+
+        CoverageTesting.answerSaveDialog(folder + "/missing/picture.png");
+        mouseClick(coverageControl(coverageWindow, "savePictureButton"));
+        verify(coverage().messageIsError);
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "The picture was not saved: cannot write " + folder
+                + "/missing/picture.png (No such file or directory).");
+        compare(CoverageTesting.entries(folder), ["coverage.png"]);
+    }
+}

@@ -1,0 +1,59 @@
+// What the coverage window's tests need beyond QML: scratch folders and files, the headless
+// exporter, a look at pictures, and an answer to the save dialog. Seen from QML as the singleton
+// CoverageTesting of the module VelarixTesting 1.0.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+class QTemporaryDir;
+class QTimer;
+
+class CoverageTesting : public QObject
+{
+    Q_OBJECT
+
+public:
+    CoverageTesting();
+    ~CoverageTesting() override;
+
+    // A new empty folder, removed with this object.
+    Q_INVOKABLE QString newFolder();
+    Q_INVOKABLE bool makeFolder(const QString &path) const;
+    // The names in a folder, sorted.
+    Q_INVOKABLE QStringList entries(const QString &folder) const;
+    // A file's bytes as Latin-1 text, or "<unreadable>".
+    Q_INVOKABLE QString readText(const QString &path) const;
+
+    // Runs velarix-export with `arguments`; gives exitCode and standardError.
+    Q_INVOKABLE QVariantMap runExporter(const QStringList &arguments) const;
+
+    // A picture file's format ("png", ...), width and height, as an image reader sees them.
+    Q_INVOKABLE QVariantMap pictureInfo(const QString &path) const;
+    // How many pixels of `item`, as its window shows it now, are within `tolerance` (per colour
+    // channel) of `colour`.
+    Q_INVOKABLE int pixelsNear(QQuickItem *item, const QColor &colour, int tolerance) const;
+
+    // Doubles as one diagnostic line writes them (six significant digits, one space between).
+    Q_INVOKABLE QString diagnosticLine(const QVariantList &numbers) const;
+
+    // Answers the next save dialog with `fileName` (the dialog opens after this call and runs its
+    // own event loop). dialogProposal() then tells the name that the dialog proposed.
+    Q_INVOKABLE void answerSaveDialog(const QString &fileName);
+    Q_INVOKABLE QString dialogProposal() const { return proposal; }
+    Q_INVOKABLE bool dialogAnswered() const { return answered; }
+
+private:
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    QTimer *dialogWatch;
+    QString answer;
+    QString proposal;
+    bool answered = false;
+    int watchRounds = 0;
+};
