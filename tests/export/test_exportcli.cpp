@@ -4,10 +4,10 @@
 #include "coverage/coveragecsv.h"
 #include "exportcli.h"
 #include "exporttestsupport.h"
+#include "testfiles.h"
 #include "velarix.h"
 
 #include <QBuffer>
-#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,23 +57,6 @@ Outcome runExporter(const QStringList &arguments, const RunOptions &options)
         qFatal("velarix-export did not finish");
     return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput(),
             process.readAllStandardError()};
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entriesOf(const QString &directory)
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                     QDir::Name);
-}
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // The seven parameter lines that every parameter change logs.

@@ -1,11 +1,11 @@
 // The save flow, driven through the real (non-native) Qt dialogs: the proposed name and folder,
 // cancelling, the format choice, refused files, replacing a file, and failures while writing.
 #include "exporttestsupport.h"
+#include "testfiles.h"
 #include "velarix.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -115,23 +115,6 @@ SaveRun save(Velarix &controller, const QString &fileFormat, const QString &answ
     DialogDriver driver(answer);
     controller.saveAsFile(fileFormat);
     return {driver.saveDialogs, driver.messages, driver.replaceQuestions};
-}
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entriesOf(const QString &directory)
-{
-    return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                     QDir::Name);
 }
 
 const QStringList kGllFilter{"GLL Configuration Files (*.xglc)"};

@@ -1,9 +1,10 @@
 #include "coveragetesting.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
@@ -60,15 +61,12 @@ bool CoverageTesting::makeFolder(const QString &path) const
 
 QStringList CoverageTesting::entries(const QString &folder) const
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
+    return entriesOf(folder);
 }
 
 QString CoverageTesting::readText(const QString &path) const
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll())
-                                          : QStringLiteral("<unreadable>");
+    return QString::fromLatin1(contentOf(path));
 }
 
 QVariantMap CoverageTesting::runExporter(const QStringList &arguments) const

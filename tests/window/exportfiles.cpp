@@ -1,5 +1,7 @@
 #include "exportfiles.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -39,8 +41,7 @@ QString ExportFiles::newFolder() const
 
 QStringList ExportFiles::entries(const QString &folder) const
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
+    return entriesOf(folder);
 }
 
 QString ExportFiles::bytes(const QString &path) const
