@@ -1,18 +1,14 @@
 // The save flow, driven through the real (non-native) Qt dialogs: the proposed name and folder,
 // cancelling, the format choice, refused files, replacing a file, and failures while writing.
+#include "dialogdriver.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
 #include "velarix.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #if defined(Q_OS_UNIX)
@@ -24,97 +20,42 @@ namespace {
 
 constexpr char kFailureText[] = "Unable to save this file. Please try again...";
 
-// What a save dialog showed when it opened.
-struct SaveDialogSeen
-{
-    QString caption;
-    QString directory; // canonical
-    QString fileName;
-    QStringList filters;
-};
-
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
 
-// Answers the modal dialogs of one saveAsFile call, as a user would: in the save dialog it types
-// the planned path and accepts (or cancels when there is none), it confirms replacing a file, and
-// it dismisses message boxes, recording what it saw.
-class DialogDriver : public QObject
-{
-public:
-    explicit DialogDriver(const QString &answer) : answer(answer)
-    {
-        connect(&poll, &QTimer::timeout, this, &DialogDriver::look);
-        poll.start(10);
-    }
-
-    QList<SaveDialogSeen> saveDialogs;
-    QStringList messages;     // texts of message boxes without a parent (the program's own)
-    int replaceQuestions = 0; // the dialog's own "already exists" questions
-
-private:
-    void look()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || handled.contains(modal))
-            return;
-        handled << modal;
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-            answerSaveDialog(dialog);
-        else if (auto *box = qobject_cast<QMessageBox *>(modal))
-            answerMessageBox(box);
-    }
-
-    void answerSaveDialog(QFileDialog *dialog)
-    {
-        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        saveDialogs << SaveDialogSeen{
-            dialog->windowTitle(), canonical(dialog->directory().absolutePath()),
-            nameEdit ? nameEdit->text() : QString(), dialog->nameFilters()};
-        if (answer.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(answer);
-        if (nameEdit)
-            nameEdit->setText(answer);
-        // Queued: accepting may open the dialog's own question, whose nested event loop must not
-        // run inside this timer's slot (the timer would not fire again until it returns).
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    }
-
-    void answerMessageBox(QMessageBox *box)
-    {
-        if (box->parentWidget()) {
-            ++replaceQuestions;
-            box->button(QMessageBox::Yes)->click();
-            return;
-        }
-        messages << box->text();
-        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QString answer;
-    QTimer poll;
-    QList<QPointer<QWidget>> handled;
-};
-
 // One click on a save button: the dialogs it opened and how they were answered.
 struct SaveRun
 {
-    QList<SaveDialogSeen> saveDialogs;
-    QStringList messages;
-    int replaceQuestions;
+    QList<SeenSaveDialog> saveDialogs;
+    QStringList messages;     // texts of the program's own message boxes
+    int replaceQuestions = 0; // the dialog's own "already exists" questions
 };
 
+// The program's own message boxes (not the dialog's replace questions): their texts go to
+// `messages`, and OK is all they offer, for they only inform.
+void takeProgramMessages(const QList<SeenMessageBox> &boxes, QStringList &messages)
+{
+    for (const SeenMessageBox &box : boxes) {
+        if (box.asksToReplace)
+            continue;
+        messages << box.text;
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+}
+
+// Saves as a user would: in the save dialog types `answer` and accepts (or cancels when it is
+// empty), confirms replacing a file, and dismisses message boxes.
 SaveRun save(Velarix &controller, const QString &fileFormat, const QString &answer)
 {
-    DialogDriver driver(answer);
+    DialogDriver driver;
+    driver.answerWith(answer);
     controller.saveAsFile(fileFormat);
-    return {driver.saveDialogs, driver.messages, driver.replaceQuestions};
+
+    SaveRun run{driver.saveDialogs(), {}, driver.replaceQuestions()};
+    takeProgramMessages(driver.messageBoxes(), run.messages);
+    return run;
 }
 
 const QStringList kGllFilter{"GLL Configuration Files (*.xglc)"};
@@ -194,7 +135,7 @@ void TestSaveFlow::firstSaveProposesDatedNameInDocuments()
 
     QVERIFY(QFileInfo(documents).isDir()); // made for the dialog
     QCOMPARE(run.saveDialogs.size(), 1);
-    const SaveDialogSeen &dialog = run.saveDialogs.first();
+    const SeenSaveDialog &dialog = run.saveDialogs.first();
     QCOMPARE(dialog.caption, QStringLiteral("Save Model as..."));
     QCOMPARE(dialog.directory, canonical(documents));
     QCOMPARE(dialog.fileName, today() + "-Velarix_KR330M_custom.xglc");

@@ -2,50 +2,18 @@
 
 #include "testfiles.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdlib>
 
-namespace {
-
-// How often and how long the save dialog is looked for.
-constexpr int kDialogPollMilliseconds = 20;
-constexpr int kDialogPollRounds = 500;
-
-} // namespace
-
-CoverageTesting::CoverageTesting() : dialogWatch(new QTimer(this))
-{
-    dialogWatch->setInterval(kDialogPollMilliseconds);
-    connect(dialogWatch, &QTimer::timeout, this, [this] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++watchRounds >= kDialogPollRounds)
-                dialogWatch->stop();
-            return;
-        }
-        dialogWatch->stop();
-        proposal = dialog->selectedFiles().value(0);
-        dialog->selectFile(answer);
-        // The name field keeps its text while it has the focus: set it too.
-        if (auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            nameField->setText(answer);
-        static_cast<QDialog *>(dialog)->accept();
-        answered = true;
-    });
-}
-
+CoverageTesting::CoverageTesting() = default;
 CoverageTesting::~CoverageTesting() = default;
 
 QString CoverageTesting::newFolder()
@@ -119,11 +87,7 @@ QString CoverageTesting::diagnosticLine(const QVariantList &numbers) const
     return line.trimmed();
 }
 
-void CoverageTesting::answerSaveDialog(const QString &fileName)
+QString CoverageTesting::dialogProposal() const
 {
-    answer = fileName;
-    proposal.clear();
-    answered = false;
-    watchRounds = 0;
-    dialogWatch->start();
+    return dialogs.saveDialogs().isEmpty() ? QString() : dialogs.saveDialogs().first().fileName;
 }

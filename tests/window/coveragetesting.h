@@ -3,6 +3,8 @@
 // CoverageTesting of the module VelarixTesting 1.0.
 #pragma once
 
+#include "dialogdriver.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -13,7 +15,6 @@
 
 class QQuickItem;
 class QTemporaryDir;
-class QTimer;
 
 class CoverageTesting : public QObject
 {
@@ -43,17 +44,14 @@ public:
     // Doubles as one diagnostic line writes them (six significant digits, one space between).
     Q_INVOKABLE QString diagnosticLine(const QVariantList &numbers) const;
 
-    // Answers the next save dialog with `fileName` (the dialog opens after this call and runs its
-    // own event loop). dialogProposal() then tells the name that the dialog proposed.
-    Q_INVOKABLE void answerSaveDialog(const QString &fileName);
-    Q_INVOKABLE QString dialogProposal() const { return proposal; }
-    Q_INVOKABLE bool dialogAnswered() const { return answered; }
+    // Answers the save dialogs that open from now on with `fileName` (a dialog opens after this
+    // call and runs its own event loop). dialogProposal() then tells the name that the first of
+    // them proposed, dialogAnswered() whether one opened.
+    Q_INVOKABLE void answerSaveDialog(const QString &fileName) { dialogs.answerWith(fileName); }
+    Q_INVOKABLE QString dialogProposal() const;
+    Q_INVOKABLE bool dialogAnswered() const { return !dialogs.saveDialogs().isEmpty(); }
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    QTimer *dialogWatch;
-    QString answer;
-    QString proposal;
-    bool answered = false;
-    int watchRounds = 0;
+    DialogDriver dialogs;
 };
