@@ -1,12 +1,9 @@
 #include "coveragecsv.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -31,25 +28,6 @@ void appendFixed(std::string &out, double value, int decimals)
 void appendInteger(std::string &out, long long value)
 {
     out += std::to_string(value);
-}
-
-bool writeFile(const std::string &path, const std::string &text, std::string &error)
-{
-    errno = 0;
-    std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file)
-        file.close();
-    if (!file) {
-        const int reason = errno;
-        error = "Cannot write " + path;
-        if (reason != 0)
-            error += std::string(": ") + std::strerror(reason);
-        error += '.';
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -99,11 +77,4 @@ CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
 CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview)
 {
     return coverageCsvTexts(preview.steps(), preview.field());
-}
-
-bool writeCoverageCsv(const CoverageCsvTexts &texts, const std::string &prefix, std::string &error)
-{
-    return writeFile(prefix + kStepsCsvSuffix, texts.steps, error) &&
-           writeFile(prefix + kDirectivityCsvSuffix, texts.directivity, error) &&
-           writeFile(prefix + kDistanceCsvSuffix, texts.distance, error);
 }

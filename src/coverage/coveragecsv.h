@@ -1,5 +1,6 @@
 // The coverage prediction as three CSV texts, for anything that saves it (the coverage window's
-// "Save data…" and the exporter's command line share them).
+// "Save data…" and the exporter's command line share them, and write them all or nothing through
+// writeWholeFiles(coverageFiles(...)) in exportfile.h).
 //
 // PREFIX_steps.csv        step,drivers,gain_db,delay_ms; one row per step (gain %.2f, delay %.3f)
 // PREFIX_directivity.csv  elevation_deg then the 30 band frequencies; one row per elevation from
@@ -28,8 +29,3 @@ constexpr const char *kDistanceCsvSuffix = "_distance.csv";
 CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
                                   const CoverageField &field);
 CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview);
-
-// Writes the three texts to prefix + each suffix (prefix in UTF-8), byte for byte. On failure
-// returns false and sets `error` to a sentence naming the file that could not be written and why;
-// files written before it stay.
-bool writeCoverageCsv(const CoverageCsvTexts &texts, const std::string &prefix, std::string &error);

@@ -1,6 +1,9 @@
-// The three CSV texts of the coverage prediction and the files they go to.
+// The three CSV texts of the coverage prediction, and the files they go to through the writer
+// the program saves them with.
 #include "coverage/coveragecsv.h"
+#include "exportfile.h"
 #include "syntheticcolumns.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,12 +34,6 @@ CoverageField earLevelDriver()
     return field;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 } // namespace
 
 class TestCoverageCsv : public QObject
@@ -51,6 +48,7 @@ private slots:
     void distanceShapeAndValues();
     void decimalPointInEveryLocale();
     void writesThreeFiles();
+    void reportsWhatCannotBeWritten_data();
     void reportsWhatCannotBeWritten();
 };
 
@@ -186,43 +184,63 @@ void TestCoverageCsv::decimalPointInEveryLocale()
     }
 }
 
+// The program writes the texts through the group writer: the three files, byte for byte.
 void TestCoverageCsv::writesThreeFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const CoverageCsvTexts texts = coverageCsvTexts(CoveragePreview());
-    const QString prefix = dir.filePath(QStringLiteral("Säle 1"));
-    std::string error = "untouched";
-    QVERIFY(writeCoverageCsv(texts, prefix.toStdString(), error));
-    QCOMPARE(error, std::string("untouched"));
-    QCOMPARE(fileBytes(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
-    QCOMPARE(fileBytes(prefix + "_directivity.csv"), QByteArray::fromStdString(texts.directivity));
-    QCOMPARE(fileBytes(prefix + "_distance.csv"), QByteArray::fromStdString(texts.distance));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    const QString name = QStringLiteral("Säle 1");
+    const QString prefix = dir.filePath(name);
+    QString failedPath = "untouched";
+    QString reason = "untouched";
+    QVERIFY(writeWholeFiles(coverageFiles(texts, prefix), &failedPath, &reason));
+    QCOMPARE(failedPath, QString("untouched"));
+    QCOMPARE(reason, QString("untouched"));
+    QCOMPARE(contentOf(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
+    QCOMPARE(contentOf(prefix + "_directivity.csv"), QByteArray::fromStdString(texts.directivity));
+    QCOMPARE(contentOf(prefix + "_distance.csv"), QByteArray::fromStdString(texts.distance));
+    QCOMPARE(entriesOf(dir.path()),
+             QStringList({name + "_directivity.csv", name + "_distance.csv", name + "_steps.csv"}));
+}
+
+void TestCoverageCsv::reportsWhatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("blockingFolder"); // made where a file should go; empty for none
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("failing"); // the file named as the one that could not be written
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QString() << "missing/coverage"
+                                    << "missing/coverage_steps.csv"
+                                    << "No such file or directory";
+    QTest::newRow("a folder in the second file's place") << "blocked_directivity.csv"
+                                                         << "blocked"
+                                                         << "blocked_directivity.csv"
+                                                         << "Filename refers to a directory";
 }
 
 void TestCoverageCsv::reportsWhatCannotBeWritten()
 {
+    QFETCH(QString, blockingFolder);
+    QFETCH(QString, prefix);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    if (!blockingFolder.isEmpty())
+        QVERIFY(QDir(dir.path()).mkdir(blockingFolder));
+    const QStringList before = entriesOf(dir.path());
+
     const CoverageCsvTexts texts = coverageCsvTexts(CoveragePreview());
-    std::string error;
-
-    // A folder that does not exist: the first file fails.
-    const QString missing = dir.filePath("missing/coverage");
-    QVERIFY(!writeCoverageCsv(texts, missing.toStdString(), error));
-    QCOMPARE(QString::fromStdString(error),
-             "Cannot write " + missing + "_steps.csv: No such file or directory.");
-
-    // A folder where the second file should be: the steps are written, the directivity is not.
-    const QString prefix = dir.filePath("blocked");
-    QVERIFY(QDir(dir.path()).mkdir("blocked_directivity.csv"));
-    QVERIFY(!writeCoverageCsv(texts, prefix.toStdString(), error));
-    QVERIFY2(
-        QString::fromStdString(error).startsWith("Cannot write " + prefix + "_directivity.csv"),
-        error.c_str());
-    QCOMPARE(fileBytes(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
-    QVERIFY(!QFile::exists(prefix + "_distance.csv"));
+    QString failedPath;
+    QString failure;
+    QVERIFY(!writeWholeFiles(coverageFiles(texts, dir.filePath(prefix)), &failedPath, &failure));
+    QCOMPARE(failedPath, dir.filePath(failing));
+    QCOMPARE(failure, reason);
+    // All or nothing: not even the steps file before the failing one (nor a temporary file) is
+    // left behind.
+    QVERIFY(!QFile::exists(dir.filePath(prefix + "_steps.csv")));
+    QCOMPARE(entriesOf(dir.path()), before);
 }
 
 QTEST_APPLESS_MAIN(TestCoverageCsv)
