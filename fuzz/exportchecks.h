@@ -6,7 +6,7 @@
 // comparison tracing: scanning every byte of every text through it would take most of the run.
 #pragma once
 
-#include "catalogue.h"
+#include "core/catalogue.h"
 
 #include <cstddef>
 #include <string_view>

@@ -7,11 +7,11 @@
 // every operation the controller's state is checked, and both texts are written twice: through
 // the controller into the program's buffer, and through the writer functions into a buffer of
 // exactly the capacity that the input last chose, which a text either fits whole or not at all.
+#include "controller/velarix.h"
+#include "core/steering.h"
+#include "export/exportfile.h"
+#include "export/writers.h"
 #include "exportchecks.h"
-#include "exportfile.h"
-#include "steering.h"
-#include "velarix.h"
-#include "writers.h"
 
 #include <QtGlobal>
 
@@ -138,7 +138,7 @@ void checkBoundedWriter(const Velarix &controller, ExportFormat format, std::str
 {
     char *buffer = exactBuffer(capacity);
     std::memset(buffer, 0xa5, capacity);
-    const bool fits = fillExportText(controller, format, buffer, capacity);
+    const bool fits = fillExportText(controller.exportSubject(), format, buffer, capacity);
     FUZZ_REQUIRE(fits == (whole.size() < capacity));
     if (fits) {
         FUZZ_REQUIRE(std::memcmp(buffer, whole.data(), whole.size()) == 0);

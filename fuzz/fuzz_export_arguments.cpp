@@ -11,9 +11,10 @@
 // Paths stay inside the scratch folder: the decoding (not the exporter) turns absolute paths
 // into relative ones and takes ".." apart. A crash while the exporter runs is saved relative to
 // the scratch folder unless -artifact_prefix is absolute (scripts/fuzz.sh makes it so).
+#include "cli/exportcli.h"
+#include "cli/exportoptions.h"
+#include "export/exportformat.h"
 #include "exportchecks.h"
-#include "exportcli.h"
-#include "saveflow.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -59,53 +61,46 @@ constexpr const char *kPaths[] = {"out.xglc",
                                   "out.xglc.tmp",
                                   ""};
 
-enum ValueKind
-{
-    Model,
-    Number,
-    Format,
-    Path,
-    None
-};
-
+// The exporter's own options (from its option table, so that a new option is fuzzed too) and a
+// few words that are not options.
 struct Option
 {
-    const char *name;
-    ValueKind takes;
+    QString name;
+    OptionValue takes;
 };
-constexpr Option kOptions[] = {
-    {"--model", Model},
-    {"--focal-min", Number},
-    {"--focal-max", Number},
-    {"--balance", Number},
-    {"--format", Format},
-    {"--output", Path},
-    {"--log", Path},
-    {"--all", Path},
-    {"--help", None},
-    {"--version", None},
-    {"-", None},
-    {"--", None},
-    {"--colour", Format},
-    {"-m", Model},
-};
+
+const std::vector<Option> &options()
+{
+    static const std::vector<Option> all = [] {
+        std::vector<Option> list;
+        for (int i = 0; i < kExportOptionCount; ++i)
+            list.push_back({QString::fromStdString(optionFlag(kExportOptions[i].id)),
+                            kExportOptions[i].value});
+        list.push_back({QStringLiteral("-"), OptionValue::none});
+        list.push_back({QStringLiteral("--"), OptionValue::none});
+        list.push_back({QStringLiteral("--colour"), OptionValue::format});
+        list.push_back({QStringLiteral("-m"), OptionValue::model});
+        return list;
+    }();
+    return all;
+}
 
 template <typename T, std::size_t N> const T &pick(const T (&table)[N], std::uint8_t index)
 {
     return table[index % N];
 }
 
-QString valueOf(ValueKind kind, std::uint8_t index)
+QString valueOf(OptionValue kind, std::uint8_t index)
 {
     switch (kind) {
-    case Model:
+    case OptionValue::model:
         return QString::fromLatin1(pick(kModels, index));
-    case Number:
+    case OptionValue::number:
         return QString::fromLatin1(pick(kNumbers, index));
-    case Format:
+    case OptionValue::format:
         return QString::fromLatin1(pick(kFormats, index));
-    case Path:
-    case None:
+    case OptionValue::path:
+    case OptionValue::none:
         break;
     }
     return QString::fromLatin1(pick(kPaths, index));
@@ -167,19 +162,18 @@ QStringList decodeArguments(InputReader &input)
     for (int i = 0; i < steps && !input.atEnd(); ++i) {
         const std::uint8_t selector = input.byte();
         const std::uint8_t index = selector >> 2;
-        const Option &option = pick(kOptions, index);
+        const Option &option = options()[index % options().size()];
         switch (selector & 3) {
         case 0:
-            arguments << QString::fromLatin1(option.name);
-            if (option.takes != None)
+            arguments << option.name;
+            if (option.takes != OptionValue::none)
                 arguments << valueOf(option.takes, input.byte());
             break;
         case 1:
-            arguments << QString::fromLatin1(option.name) + QLatin1Char('=') +
-                             valueOf(option.takes, input.byte());
+            arguments << option.name + QLatin1Char('=') + valueOf(option.takes, input.byte());
             break;
         case 2:
-            arguments << valueOf(ValueKind(index % None), input.byte());
+            arguments << valueOf(OptionValue(index % 5), input.byte());
             break;
         default:
             arguments << input.rawText();

@@ -20,10 +20,10 @@ run_suite() { # name, cmake options...
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
-run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIX_WERROR=ON
 # The Debian package of the normal build, installed on this machine and started from there.
 bash "$root/scripts/package-test.sh" "$root/build-normal"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVELARIX_SANITIZE=ON
+    run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVELARIX_SANITIZE=ON -DVELARIX_WERROR=ON
 # The fuzz targets, about a minute each.
 bash "$root/scripts/fuzz.sh"

@@ -1,28 +1,13 @@
-#include "coveragecsv.h"
+#include "coverage/coveragecsv.h"
 
-#include <algorithm>
-#include <clocale>
-#include <cstdio>
-#include <cstring>
+#include "core/cnumericlocale.h"
 
 namespace {
 
-// Appends value with `decimals` fixed decimals (printf's %.Nf) and a decimal point, even where
-// the C locale uses another separator.
+// Appends value with `decimals` fixed decimals (printf's %.Nf) and a decimal point.
 void appendFixed(std::string &out, double value, int decimals)
 {
-    char text[400]; // room for any double in %f with a few decimals (DBL_MAX has 309 digits)
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length < 0)
-        return;
-    std::string number(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
-    const char *point = std::localeconv()->decimal_point;
-    if (point != nullptr && std::strcmp(point, ".") != 0 && point[0] != '\0') {
-        const std::size_t at = number.find(point);
-        if (at != std::string::npos)
-            number.replace(at, std::strlen(point), ".");
-    }
-    out += number;
+    appendFormatted(out, "%.*f", decimals, value);
 }
 
 void appendInteger(std::string &out, long long value)

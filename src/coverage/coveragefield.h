@@ -18,7 +18,7 @@
 // own when the machine has a second core.
 #pragma once
 
-#include "catalogue.h"
+#include "core/catalogue.h"
 #include "coverage/phasor.h"
 #include "coverage/piston.h"
 

@@ -1,6 +1,4 @@
-#include "coveragepreview.h"
-
-#include "steering.h"
+#include "coverage/coveragepreview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,37 +26,23 @@ double acceptedListeningHeight(double requested)
 
 CoveragePreview::CoveragePreview(CoverageField::Evaluation evaluation) : prediction(evaluation)
 {
-    setModel(code);
+    prediction.setColumn(coverageColumn(model()), computeGains());
 }
 
 bool CoveragePreview::setModel(int requested)
 {
-    if (requested < 0 || requested >= kModelCount)
+    if (!steering.setModel(requested))
         return false;
-    code = requested;
     prediction.setColumn(coverageColumn(model()), computeGains());
     return true;
 }
 
-double CoveragePreview::setFocalMin(double requested)
+double CoveragePreview::set(SteeringValue which, double requested)
 {
-    focalRangeMin = acceptedFocalMin(requested);
-    prediction.setStepGains(computeGains());
-    return focalRangeMin;
-}
-
-double CoveragePreview::setFocalMax(double requested)
-{
-    focalRangeMax = acceptedFocalMax(requested);
-    prediction.setStepGains(computeGains());
-    return focalRangeMax;
-}
-
-double CoveragePreview::setBalance(double requested)
-{
-    spatialBalance = roundedToHundredths(requested);
-    prediction.setStepGains(computeGains());
-    return spatialBalance;
+    const double accepted = steering.set(which, requested);
+    if (which != SteeringValue::columnHeight)
+        prediction.setStepGains(computeGains());
+    return accepted;
 }
 
 double CoveragePreview::setMountingHeight(double requested)
@@ -77,9 +61,8 @@ double CoveragePreview::setListeningHeight(double requested)
 
 std::vector<double> CoveragePreview::computeGains() const
 {
-    std::vector<double> gains(static_cast<std::size_t>(model().stepCount));
-    computeStepGains(model().stepCount, focalRangeMin, focalRangeMax, spatialBalance, gains.data());
-    return gains;
+    const StepGains gains = steering.stepGains();
+    return std::vector<double>(gains.begin(), gains.begin() + model().stepCount);
 }
 
 std::vector<CoverageStep> CoveragePreview::steps() const

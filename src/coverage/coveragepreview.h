@@ -6,6 +6,7 @@
 // exporters write. The mounting and listening heights belong to the preview alone.
 #pragma once
 
+#include "core/steeringstate.h"
 #include "coverage/coveragefield.h"
 
 #include <vector>
@@ -43,18 +44,21 @@ public:
     // Selects catalogue model `code` and recomputes everything; false (and nothing changes) for a
     // code outside the catalogue.
     bool setModel(int code);
-    // Each returns the accepted value, as the controller's operation of the same purpose does.
-    double setFocalMin(double requested);
-    double setFocalMax(double requested);
-    double setBalance(double requested);
+    // Accepts a focal range end or balance exactly as the controller does and returns the
+    // accepted value (the column height is kept but changes no level).
+    double set(SteeringValue which, double requested);
+    double setFocalMin(double requested) { return set(SteeringValue::focalMin, requested); }
+    double setFocalMax(double requested) { return set(SteeringValue::focalMax, requested); }
+    double setBalance(double requested) { return set(SteeringValue::balance, requested); }
     double setMountingHeight(double requested);
     double setListeningHeight(double requested);
 
-    int modelCode() const { return code; }
-    const ArrayModel &model() const { return kArrayModels[code]; }
-    double focalMin() const { return focalRangeMin; }
-    double focalMax() const { return focalRangeMax; }
-    double balance() const { return spatialBalance; }
+    const SteeringState &state() const { return steering; }
+    int modelCode() const { return steering.modelCode; }
+    const ArrayModel &model() const { return steering.model(); }
+    double focalMin() const { return steering.focalMin; }
+    double focalMax() const { return steering.focalMax; }
+    double balance() const { return steering.balance; }
     const std::vector<double> &gains() const { return prediction.stepGainsDb(); }
     std::vector<CoverageStep> steps() const;
     const CoverageField &field() const { return prediction; }
@@ -62,9 +66,6 @@ public:
 private:
     std::vector<double> computeGains() const;
 
-    int code = kDefaultModelCode;
-    double focalRangeMin = 0;
-    double focalRangeMax = 100;
-    double spatialBalance = 0;
+    SteeringState steering;
     CoverageField prediction;
 };

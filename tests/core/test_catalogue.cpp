@@ -1,5 +1,5 @@
 // The compiled-in catalogue: every model's counts, grouping, delays, levels and driver tables.
-#include "catalogue.h"
+#include "core/catalogue.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // The step gains from focal range and balance, against values worked out by hand.
-#include "steering.h"
+#include "core/steering.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The three CSV texts of the coverage prediction, and the files they go to through the writer
 // the program saves them with.
 #include "coverage/coveragecsv.h"
-#include "exportfile.h"
+#include "export/coveragefiles.h"
 #include "syntheticcolumns.h"
 #include "testfiles.h"
 

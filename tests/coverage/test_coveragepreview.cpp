@@ -1,7 +1,7 @@
 // The preview follows the controller: same accepted values, same gains, same model rules.
+#include "controller/velarix.h"
 #include "coverage/coveragepreview.h"
 #include "logcapture.h"
-#include "velarix.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,10 +3,10 @@
 // test under LeakSanitizer), and the memory in use must stay flat: whatever a change or an export
 // allocates is released again, so the heap after the last thousand changes is where it was after
 // the first thousand.
-#include "exportcli.h"
-#include "exportfile.h"
-#include "velarix.h"
-#include "writers.h"
+#include "cli/exportcli.h"
+#include "controller/velarix.h"
+#include "export/exportfile.h"
+#include "export/writers.h"
 
 #include <QBuffer>
 #include <QDir>

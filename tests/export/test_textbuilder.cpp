@@ -1,6 +1,6 @@
 // The text builder: bounded appends, all-or-nothing texts, numbers in the C notation.
+#include "export/textbuilder.h"
 #include "exporttestsupport.h"
-#include "textbuilder.h"
 
 #include <QtTest>
 

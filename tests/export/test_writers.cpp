@@ -1,10 +1,11 @@
 // The GLL configuration and CATT-CTA writers: whole texts against fixtures written from the
 // formats, sizes of every model, step/channel boundaries, polarity, aiming, the log, the buffer.
-#include "exportfile.h"
+#include "controller/diagnostics.h"
+#include "controller/velarix.h"
+#include "export/exportfile.h"
+#include "export/writers.h"
 #include "exporttestsupport.h"
 #include "logcapture.h"
-#include "velarix.h"
-#include "writers.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -490,7 +491,8 @@ void TestWriters::tooSmallBuffer()
     std::vector<char> buffer(std::size_t(expected.size()) + 64, kGuard);
     Velarix controller;
     LogCapture log;
-    const bool written = fillExportText(controller, format, buffer.data(), std::size_t(capacity));
+    const bool written = fillExportText(controller.exportSubject(), format, buffer.data(),
+                                        std::size_t(capacity), &logFileLength);
     QCOMPARE(written, fits);
     for (std::size_t i = std::size_t(capacity); i < buffer.size(); ++i)
         QVERIFY2(buffer[i] == kGuard, "written past the capacity");

@@ -15,9 +15,9 @@ public:
         KeepAndForward
     };
 
-    explicit LogCapture(Others others = Others::Keep)
+    explicit LogCapture(Others whatElse = Others::Keep)
         : previous(qInstallMessageHandler(&LogCapture::handler)),
-          forwardOthers(others == Others::KeepAndForward)
+          forwardOthers(whatElse == Others::KeepAndForward)
     {
         active() = this;
     }

@@ -1,8 +1,8 @@
 #include "controllerreference.h"
 
-#include "catalogue.h"
-#include "steering.h"
-#include "velarix.h"
+#include "controller/velarix.h"
+#include "core/catalogue.h"
+#include "core/steering.h"
 
 #include <QQmlEngine>
 

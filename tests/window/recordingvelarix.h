@@ -6,7 +6,7 @@
 // controller's. Everything else is the controller itself.
 #pragma once
 
-#include "velarix.h"
+#include "controller/velarix.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The coverage window, opened from the main window with the real controller: it follows the
 // controller's accepted state, pins and clears, and saves its data and its picture.
+#include "controller/velarix.h"
 #include "coveragetesting.h"
-#include "velarix.h"
 #include "windowtests.h"
 
 #include <QtQml>

@@ -1,9 +1,9 @@
 // The window with the real controller: start state, typed and dragged values, model rows, size,
 // saving through the real save dialog, and the window under a long run of changes.
+#include "controller/velarix.h"
 #include "controllerreference.h"
 #include "exportfiles.h"
 #include "savedialoganswerer.h"
-#include "velarix.h"
 #include "windowtests.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "windowtests.h"
 
-#include "coverageview/coveragemodel.h"
+#include "app/coverageview/coveragemodel.h"
+#include "app/startup.h"
 #include "diagnosticlog.h"
-#include "startup.h"
 
 #include <QApplication>
 #include <QQmlEngine>

@@ -1,0 +1,307 @@
+#include "coveragemodel.h"
+
+#include "app/coverageview/coverageplots.h"
+#include "core/steering.h"
+#include "coverage/coveragecsv.h"
+#include "export/coveragefiles.h"
+#include "export/exportfile.h"
+#include "export/wholefile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVariantMap>
+#include <QtQml>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString fixed(double value, int decimals)
+{
+    return QString::asprintf("%.*f", decimals, value);
+}
+
+} // namespace
+
+CoverageModel::CoverageModel(QObject *parent)
+    : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency))
+{
+    levelsUpdated();
+}
+
+void CoverageModel::declareQML()
+{
+    qmlRegisterType<CoverageModel>("VelarixCoverage", 1, 0, "CoverageModel");
+    qmlRegisterType<DirectivityMapView>("VelarixCoverage", 1, 0, "DirectivityMapView");
+    qmlRegisterType<PolarPlotView>("VelarixCoverage", 1, 0, "PolarPlotView");
+    qmlRegisterType<DistancePlotView>("VelarixCoverage", 1, 0, "DistancePlotView");
+}
+
+bool CoverageModel::setModel(int code)
+{
+    if (code < 0 || code >= kModelCount)
+        return false;
+    if (code == preview.modelCode())
+        return true;
+    preview.setModel(code);
+    emit stepsChanged();
+    levelsUpdated();
+    return true;
+}
+
+QString CoverageModel::modelName() const
+{
+    return QString::fromLatin1(preview.model().name);
+}
+
+void CoverageModel::setFocalMin(double requested)
+{
+    if (acceptedFocalMin(requested) == preview.focalMin())
+        return;
+    preview.setFocalMin(requested);
+    emit stepsChanged();
+    levelsUpdated();
+}
+
+void CoverageModel::setFocalMax(double requested)
+{
+    if (acceptedFocalMax(requested) == preview.focalMax())
+        return;
+    preview.setFocalMax(requested);
+    emit stepsChanged();
+    levelsUpdated();
+}
+
+void CoverageModel::setBalance(double requested)
+{
+    if (roundedToHundredths(requested) == preview.balance())
+        return;
+    preview.setBalance(requested);
+    emit stepsChanged();
+    levelsUpdated();
+}
+
+QVariantList CoverageModel::steps() const
+{
+    QVariantList rows;
+    for (const CoverageStep &step : preview.steps()) {
+        QVariantMap row;
+        row.insert(QStringLiteral("number"), step.number);
+        row.insert(QStringLiteral("drivers"), step.drivers);
+        row.insert(QStringLiteral("gainDb"), step.gainDb);
+        row.insert(QStringLiteral("delayMs"), step.delayMs);
+        // As the exports and the CSV files write them.
+        row.insert(QStringLiteral("gainText"), fixed(step.gainDb, 2));
+        row.insert(QStringLiteral("delayText"), fixed(step.delayMs, 3));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariantList CoverageModel::gains() const
+{
+    QVariantList list;
+    for (double gain : preview.gains())
+        list.append(gain);
+    return list;
+}
+
+void CoverageModel::setMountingHeight(double requested)
+{
+    if (acceptedMountingHeight(requested) == mountingHeight())
+        return;
+    preview.setMountingHeight(requested);
+    emit heightsChanged();
+    levelsUpdated();
+}
+
+void CoverageModel::setListeningHeight(double requested)
+{
+    if (acceptedListeningHeight(requested) == listeningHeight())
+        return;
+    preview.setListeningHeight(requested);
+    emit heightsChanged();
+    levelsUpdated();
+}
+
+QVariantList CoverageModel::bandFrequencies()
+{
+    QVariantList list;
+    for (int frequency : kBandFrequencies)
+        list.append(frequency);
+    return list;
+}
+
+int CoverageModel::polarFrequency() const
+{
+    return kBandFrequencies[band];
+}
+
+void CoverageModel::setPolarFrequency(int frequency)
+{
+    const int index = bandIndexOf(frequency);
+    if (index < 0 || index == band)
+        return;
+    band = index;
+    emit polarFrequencyChanged();
+}
+
+void CoverageModel::pin()
+{
+    const std::vector<double> &directivity = preview.field().directivityLevels();
+    const auto polarBegin = directivity.begin() + band * kElevationCount;
+    reference.polarDb.assign(polarBegin, polarBegin + kElevationCount);
+    reference.distanceDb = preview.field().distanceLevels();
+    reference.description = stateDescription();
+    emit pinChanged();
+}
+
+void CoverageModel::clearPin()
+{
+    if (!isPinned())
+        return;
+    reference = PinnedCoverage();
+    emit pinChanged();
+}
+
+QString CoverageModel::stateDescription() const
+{
+    return QStringLiteral("%1, focal range %2–%3 %, balance %4, %5 Hz, mounted at %6 m, ears at "
+                          "%7 m")
+        .arg(modelName(), QString::number(focalMin()), QString::number(focalMax()),
+             fixed(balance(), 2), QString::number(polarFrequency()), fixed(mountingHeight(), 2),
+             fixed(listeningHeight(), 2));
+}
+
+void CoverageModel::levelsUpdated()
+{
+    // The median of the level over distance, and how much of the audience lies within a few dB of
+    // it: the front-to-back uniformity at a glance.
+    std::vector<double> sorted = preview.field().distanceLevels();
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    median = *middle;
+    const auto within = std::count_if(sorted.begin(), sorted.end(), [this](double level) {
+        return std::abs(level - median) <= kUniformityHalfWidthDb;
+    });
+    shareWithin3Db = static_cast<double>(within) / static_cast<double>(sorted.size());
+    emit levelsChanged();
+}
+
+void CoverageModel::setMessage(const QString &text, bool isError)
+{
+    lastMessage = text;
+    lastMessageIsError = isError;
+    emit messageChanged();
+}
+
+bool CoverageModel::saveData(const QString &prefix)
+{
+    const std::vector<WholeFile> files = coverageFiles(coverageCsvTexts(preview), prefix);
+    QString failedPath;
+    QString reason;
+    if (!writeWholeFiles(files, &failedPath, &reason)) {
+        setMessage(QStringLiteral("The data was not saved: cannot write %1 (%2). No file was "
+                                  "changed.")
+                       .arg(QDir::toNativeSeparators(failedPath), reason),
+                   true);
+        return false;
+    }
+    const QFileInfo first(files.front().path);
+    setMessage(QStringLiteral("Saved %1, %2 and %3 in %4.")
+                   .arg(first.fileName(), QFileInfo(files[1].path).fileName(),
+                        QFileInfo(files[2].path).fileName(),
+                        QDir::toNativeSeparators(first.absolutePath())),
+               false);
+    return true;
+}
+
+bool CoverageModel::savePicture(QQuickWindow *window, const QString &path)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto refuse = [this, &shownPath](const QString &reason) {
+        setMessage(QStringLiteral("The picture was not saved: cannot write %1 (%2).")
+                       .arg(shownPath, reason),
+                   true);
+        return false;
+    };
+    if (!window)
+        return refuse(QStringLiteral("there is no window to take a picture of"));
+    if (path.contains(QChar(0)))
+        return refuse(QStringLiteral("the file name contains a NUL character"));
+    const QImage picture = window->grabWindow();
+    if (picture.isNull())
+        return refuse(QStringLiteral("the window could not be drawn into a picture"));
+
+    // Complete or not at all, as every file the program writes.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return refuse(file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture)) {
+        const QString why =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        return refuse(why);
+    }
+    if (!file.commit())
+        return refuse(file.errorString());
+    setMessage(QStringLiteral("Saved %1.").arg(shownPath), false);
+    return true;
+}
+
+QString CoverageModel::startFolder() const
+{
+    if (!lastChosenFile.isEmpty())
+        return QFileInfo(lastChosenFile).absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(documents).exists())
+        QDir().mkpath(documents); // if that fails the dialog picks a folder of its own
+    return documents;
+}
+
+QString CoverageModel::chooseDataPrefix()
+{
+    const QString proposed = QStringLiteral("%1-Velarix_%2_coverage")
+                                 .arg(QString::fromLatin1(currentDateTime()), modelName());
+    const QString chosen = QFileDialog::getSaveFileName(
+        nullptr, tr("Save coverage data (three CSV files)"), QDir(startFolder()).filePath(proposed),
+        QStringLiteral("CSV files (*.csv)"));
+    if (chosen.isEmpty())
+        return QString();
+    lastChosenFile = chosen;
+    return dataPrefixFor(chosen);
+}
+
+QString CoverageModel::choosePictureFile()
+{
+    const QString proposed = QStringLiteral("%1-Velarix_%2_coverage.png")
+                                 .arg(QString::fromLatin1(currentDateTime()), modelName());
+    QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save picture of the coverage"),
+                                                  QDir(startFolder()).filePath(proposed),
+                                                  QStringLiteral("PNG images (*.png)"));
+    if (chosen.isEmpty())
+        return QString();
+    lastChosenFile = chosen;
+    if (QFileInfo(chosen).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+        chosen += QLatin1String(".png");
+    return chosen;
+}
+
+QString CoverageModel::dataPrefixFor(const QString &chosenFile)
+{
+    // Choosing one of an earlier save's files (to replace them) gives that save's prefix.
+    for (const char *suffix : {kStepsCsvSuffix, kDirectivityCsvSuffix, kDistanceCsvSuffix})
+        if (chosenFile.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return chosenFile.left(chosenFile.size() - static_cast<int>(qstrlen(suffix)));
+    if (chosenFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return chosenFile.left(chosenFile.size() - 4);
+    return chosenFile;
+}

@@ -1,0 +1,32 @@
+#include "app/savedialogs.h"
+
+#include "controller/saveinteraction.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString chooseFile(const QString &caption, const QString &initialPath, const QString &filter)
+{
+    // No parent window, no selected-filter result and default options.
+    return QFileDialog::getSaveFileName(nullptr, caption, initialPath, filter);
+}
+
+void reportFailure(const QString &message)
+{
+    QMessageBox box;
+    box.setText(message);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void installSaveDialogs()
+{
+    SaveInteraction interaction;
+    interaction.chooseFile = &chooseFile;
+    interaction.reportFailure = &reportFailure;
+    setSaveInteraction(interaction);
+}

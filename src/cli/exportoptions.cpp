@@ -1,0 +1,113 @@
+#include "cli/exportoptions.h"
+
+const ExportOption kExportOptions[] = {
+    {ExportOptionId::model, "model", OptionValue::model, "NAME|CODE",
+     "KR210M, KR330M, KR330T, KR470M, KR470T or KR560M, or the code 0 to 5\n(default KR330M)"},
+    {ExportOptionId::focalMin, "focal-min", OptionValue::number, "PERCENT",
+     "start of the focal range, 0 to 25 (default 0)"},
+    {ExportOptionId::focalMax, "focal-max", OptionValue::number, "PERCENT",
+     "end of the focal range, 50 or more (default 100)"},
+    {ExportOptionId::balance, "balance", OptionValue::number, "VALUE",
+     "spatial balance, -1 to 1 (default 0)"},
+    {ExportOptionId::format, "format", OptionValue::format, "ease|catt",
+     "GLL configuration for EASE or CATT-CTA array; by default taken from\nthe output's extension "
+     "(.xglc or .cta), ease when there is none"},
+    {ExportOptionId::output, "output", OptionValue::path, "FILE|-",
+     "the file to write, - for standard output (default: the dated name\nthat the program "
+     "proposes, in the current folder)"},
+    {ExportOptionId::log, "log", OptionValue::path, "FILE",
+     "also write the program's diagnostic lines to FILE"},
+    {ExportOptionId::all, "all", OptionValue::path, "DIR",
+     "write every model in both formats into DIR under their dated names"},
+    {ExportOptionId::coverage, "coverage", OptionValue::path, "PREFIX",
+     "write the coverage prediction as the coverage window's \"Save data\"\ndoes: "
+     "PREFIX_steps.csv, PREFIX_directivity.csv, PREFIX_distance.csv;\nthe export is then "
+     "written only when --output is given too"},
+    {ExportOptionId::mountHeight, "mount-height", OptionValue::number, "METRES",
+     "with --coverage: height of the column's bottom above the audience\nfloor, 0.5 to 10 "
+     "(default 2.5)"},
+    {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
+     "with --coverage: the listeners' ear height, 0 to 3 (default 1.2)"},
+    {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help"},
+    {ExportOptionId::version, "version", OptionValue::none, nullptr, "show the version"},
+};
+
+const int kExportOptionCount = static_cast<int>(sizeof kExportOptions / sizeof kExportOptions[0]);
+
+const ExportOption &exportOption(ExportOptionId id)
+{
+    for (const ExportOption &option : kExportOptions)
+        if (option.id == id)
+            return option;
+    return kExportOptions[0]; // every id has a row; not reached
+}
+
+std::string optionFlag(ExportOptionId id)
+{
+    return std::string("--") + exportOption(id).name;
+}
+
+namespace {
+
+constexpr char kDescription[] =
+    "\n"
+    "Writes the export of a Velarix column exactly as the program's save "
+    "buttons do, without a\nwindow. The values are set as a user sets "
+    "them in the window, defaults included.\n\n";
+
+constexpr char kClosing[] =
+    "\n"
+    "Options take their value as --name=value or --name value. A focal range or balance that the\n"
+    "program would round or move is adjusted as the program does, with a line on standard error.\n"
+    "Exit status: 0 done, 1 a file could not be written, 2 bad input (nothing was written).\n";
+
+constexpr std::size_t kHelpColumn = 23; // where the help texts start
+constexpr int kSynopsisWidth = 100;
+
+// "velarix-export [--model NAME|CODE] [--focal-min PERCENT] ...", wrapped.
+std::string optionSummary()
+{
+    const std::string lead = "Usage: velarix-export ";
+    std::string text = lead;
+    std::size_t lineStart = 0;
+    for (const ExportOption &option : kExportOptions) {
+        std::string item = std::string("[--") + option.name;
+        if (option.valueName)
+            item += std::string(" ") + option.valueName;
+        item += "]";
+        if (text.size() - lineStart + item.size() + 1 > kSynopsisWidth) {
+            text += "\n";
+            lineStart = text.size();
+            text += std::string(lead.size(), ' ');
+        } else if (text.size() != lead.size()) {
+            text += " ";
+        }
+        text += item;
+    }
+    return text + "\n";
+}
+
+} // namespace
+
+std::string exportUsage()
+{
+    std::string text = optionSummary();
+    text += kDescription;
+    for (const ExportOption &option : kExportOptions) {
+        std::string head = std::string("  --") + option.name;
+        if (option.valueName)
+            head += std::string(" ") + option.valueName;
+        if (head.size() + 1 > kHelpColumn)
+            head += "\n" + std::string(kHelpColumn, ' ');
+        else
+            head += std::string(kHelpColumn - head.size(), ' ');
+        text += head;
+        for (const char *c = option.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n')
+                text += std::string(kHelpColumn, ' ');
+        }
+        text += "\n";
+    }
+    return text + kClosing;
+}

@@ -1,0 +1,52 @@
+// The exporter's command-line options, in one table: the parser, the usage text and the fuzz
+// target's vocabulary are all made from it, so they cannot drift apart.
+#pragma once
+
+#include <string>
+
+enum class ExportOptionId
+{
+    model,
+    focalMin,
+    focalMax,
+    balance,
+    format,
+    output,
+    log,
+    all,
+    coverage,
+    mountHeight,
+    listenerHeight,
+    help,
+    version,
+};
+
+// What an option's value is, for the parser and for the fuzz target's choice of values.
+enum class OptionValue
+{
+    none,   // a switch
+    model,  // a model name or code
+    number, // a finite number in the C notation
+    format, // ease or catt
+    path,   // a file or folder name
+};
+
+struct ExportOption
+{
+    ExportOptionId id;
+    const char *name; // without the leading "--"
+    OptionValue value;
+    const char *valueName; // as the usage text shows the value; null for a switch
+    const char *help;      // one or more lines; continuation lines are indented by the usage text
+};
+
+extern const ExportOption kExportOptions[];
+extern const int kExportOptionCount;
+
+const ExportOption &exportOption(ExportOptionId id);
+
+// "--name" of an option.
+std::string optionFlag(ExportOptionId id);
+
+// The whole usage text of `velarix-export --help`.
+std::string exportUsage();

@@ -1,7 +1,0 @@
-// Velarix-Rividaze-Zuzu: steering and export of Velarix stepped loudspeaker columns.
-#include "startup.h"
-
-int main(int argc, char *argv[])
-{
-    return startup::run(argc, argv);
-}

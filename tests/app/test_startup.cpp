@@ -1,0 +1,91 @@
+// Start-up: identity, look and locale, and the window loaded from the resource bundle.
+#include "app/startup.h"
+#include "controller/velarix.h"
+#include "logcapture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identityAndLook();
+    void resourceBundle();
+    void windowNeedsTheRegistration();
+    void mainWindowLoads();
+    void missingWindowIsReported();
+};
+
+void TestStartup::identityAndLook()
+{
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_Use96Dpi));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvane"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tessaly"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0"));
+    QVERIFY(!QCoreApplication::organizationDomain().isEmpty());
+    QCOMPARE(QQuickStyle::name(), QStringLiteral("Material"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("josefin sans"));
+    QCOMPARE(QApplication::font().weight(), int(QFont::Normal));
+    QVERIFY(!QApplication::font().italic());
+
+    // The default locale is English as spoken in France (Qt has no such data: it behaves as en_US).
+    QCOMPARE(QLocale().language(), QLocale::English);
+    QCOMPARE(QLocale(), QLocale(QLocale::English, QLocale::France));
+    QCOMPARE(QLocale().toString(2.5, 'f', 2), QStringLiteral("2.50"));
+}
+
+void TestStartup::resourceBundle()
+{
+    QVERIFY(QFile::exists(QStringLiteral(":/main.qml")));
+    QImage logo(QStringLiteral(":/img/logo.png"));
+    QCOMPARE(logo.size(), QSize(308, 145));
+    QVERIFY(logo.hasAlphaChannel());
+}
+
+void TestStartup::windowNeedsTheRegistration()
+{
+    // Without the registration the window's import of MyControls 1.0 cannot resolve: this load
+    // runs before anything in this process has registered the type.
+    QQmlApplicationEngine engine;
+    LogCapture log;
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    QVERIFY(engine.rootObjects().isEmpty());
+    QVERIFY(log.others.join(QLatin1Char('\n')).contains(QStringLiteral("MyControls")));
+}
+
+void TestStartup::mainWindowLoads()
+{
+    QQmlApplicationEngine engine;
+    LogCapture log;
+    QVERIFY(startup::loadMainWindow(engine, QUrl(QStringLiteral("qrc:/main.qml"))));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QVERIFY(window);
+    QCOMPARE(window->title(), QStringLiteral(":: Velarix Rividaze Zuzu ::"));
+    QCOMPARE(window->findChildren<Velarix *>().size(), 1);
+    QCOMPARE(log.others, QStringList()); // no QML warnings
+}
+
+void TestStartup::missingWindowIsReported()
+{
+    QQmlApplicationEngine engine;
+    LogCapture log;
+    QVERIFY(!startup::loadMainWindow(engine, QUrl(QStringLiteral("qrc:/no-such-window.qml"))));
+    QVERIFY(log.others.join(QLatin1Char('\n')).contains(QStringLiteral("could not be loaded")));
+}
+
+int main(int argc, char *argv[])
+{
+    startup::prepareApplicationObject();
+    QApplication app(argc, argv);
+    startup::configureApplication();
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"

@@ -1,0 +1,797 @@
+// velarix-export, run as a process the way scripts run it (and its library entry point with odd
+// argument vectors): default exports equal to the fixtures, adjusted values, refused input,
+// unwritable targets, the log, --all, standard output, the coverage files, --help and --version.
+#include "cli/exportcli.h"
+#include "controller/velarix.h"
+#include "coverage/coveragecsv.h"
+#include "exporttestsupport.h"
+#include "testfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Outcome
+{
+    QProcess::ExitStatus exitStatus;
+    int exitCode;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+struct RunOptions
+{
+    QString workingDirectory;
+    QStringList environment;     // NAME=value entries added to the current environment
+    QString standardOutputFile;  // instead of a pipe
+    int fileSizeLimitBlocks = 0; // ulimit -f (512-byte blocks); 0 for none
+};
+
+Outcome runExporter(const QStringList &arguments, const RunOptions &options)
+{
+    QProcess process;
+    process.setWorkingDirectory(options.workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : options.environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0),
+                           entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(environment);
+    if (!options.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(options.standardOutputFile);
+
+    if (options.fileSizeLimitBlocks > 0) {
+        const QString script =
+            QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(options.fileSizeLimitBlocks);
+        process.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), script, QStringLiteral(VELARIX_EXPORT_PROGRAM)} +
+                arguments);
+    } else {
+        process.start(QStringLiteral(VELARIX_EXPORT_PROGRAM), arguments);
+    }
+    if (!process.waitForFinished(60000))
+        qFatal("velarix-export did not finish");
+    return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+// The seven parameter lines that every parameter change logs.
+QStringList parameterLines(const QString &focalMin, const QString &focalMax, const QString &balance)
+{
+    return {"Model name:  KR330M",         "Number of steps:  3",     "Column size:  1.8",
+            "Column height:  2.5",         "Focal min:  " + focalMin, "Focal max:  " + focalMax,
+            "Spatial balance:  " + balance};
+}
+
+// Where the default GLL text stands after each driver: just before the next override block, and
+// before the trailer after the last.
+QStringList defaultFileLengthLines()
+{
+    const QByteArray text = defaultGllText();
+    const QByteArray block = "\r\n\t\t\t\t\t\t\t\t\"Override Internal Filter\"";
+    QStringList lines;
+    for (int at = text.indexOf(block, kGllHeaderLength + 1); at >= 0;
+         at = text.indexOf(block, at + 1))
+        lines << QStringLiteral("File length:  %1").arg(at);
+    lines << QStringLiteral("File length:  %1").arg(text.size() - kGllTrailerLength);
+    return lines;
+}
+
+const QStringList kNoLines;
+
+// The coverage files of a state as the coverage window's preview computes them.
+struct CoverageState
+{
+    int model;
+    double focalMin;
+    double focalMax;
+    double balance;
+    double mountingHeight;
+    double listeningHeight;
+};
+
+CoverageCsvTexts coverageTextsOf(const CoverageState &state)
+{
+    CoveragePreview preview;
+    preview.setModel(state.model);
+    preview.setFocalMin(state.focalMin);
+    preview.setFocalMax(state.focalMax);
+    preview.setBalance(state.balance);
+    preview.setMountingHeight(state.mountingHeight);
+    preview.setListeningHeight(state.listeningHeight);
+    return coverageCsvTexts(preview);
+}
+
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray(text.data(), static_cast<int>(text.size()));
+}
+
+const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_steps.csv"};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CoverageState)
+
+class TestExportCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void defaultExport_data();
+    void defaultExport();
+    void defaultNameInCurrentFolder_data();
+    void defaultNameInCurrentFolder();
+    void bothOptionSyntaxes();
+    void adjustedValues_data();
+    void adjustedValues();
+    void badInput_data();
+    void badInput();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void standardOutputFull();
+    void logFile();
+    void logSharingAnExportFile_data();
+    void logSharingAnExportFile();
+    void allModels();
+    void coverageFiles_data();
+    void coverageFiles();
+    void coverageGainsAreTheControllers();
+    void coverageWithExport_data();
+    void coverageWithExport();
+    void coverageAllOrNothing();
+    void helpAndVersion();
+    void argumentVectors_data();
+    void argumentVectors();
+
+private:
+    QScopedPointer<QTemporaryDir> scratch;
+    QString work;
+};
+
+void TestExportCli::init()
+{
+    scratch.reset(new QTemporaryDir);
+    QVERIFY(scratch->isValid());
+    work = scratch->path();
+}
+
+void TestExportCli::defaultExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target"); // "-" for standard output
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("environment");
+
+    const QByteArray gll = defaultGllText();
+    const QByteArray catt = defaultCattText();
+    QTest::newRow(".xglc") << QStringList{"--output", "out.xglc"} << "out.xglc" << gll << kNoLines;
+    QTest::newRow(".CTA") << QStringList{"--output", "out.CTA"} << "out.CTA" << catt << kNoLines;
+    QTest::newRow(".cta") << QStringList{"--output", "out.cta"} << "out.cta" << catt << kNoLines;
+    QTest::newRow("--format over the extension")
+        << QStringList{"--format", "catt", "--output", "out.xglc"} << "out.xglc" << catt
+        << kNoLines;
+    QTest::newRow("all four values given")
+        << QStringList{"--model", "KR330M",    "--focal-min", "0",        "--focal-max",
+                       "100",     "--balance", "0",           "--output", "out.xglc"}
+        << "out.xglc" << gll << kNoLines;
+    QTest::newRow("model by code")
+        << QStringList{"--model", "1", "--output", "out.xglc"} << "out.xglc" << gll << kNoLines;
+    QTest::newRow("model in lower case")
+        << QStringList{"--model", "kr330m", "--output", "o.cta"} << "o.cta" << catt << kNoLines;
+    QTest::newRow("standard output, ease")
+        << QStringList{"--format", "ease", "--output", "-"} << "-" << gll << kNoLines;
+    QTest::newRow("standard output, catt")
+        << QStringList{"--format", "catt", "--output", "-"} << "-" << catt << kNoLines;
+    QTest::newRow("decimal-comma locale, GLL")
+        << QStringList{"--output", "out.xglc", "--balance", "0.0"} << "out.xglc" << gll
+        << QStringList{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
+    QTest::newRow("decimal-comma locale, CATT-CTA")
+        << QStringList{"--format", "catt", "--output", "-"} << "-" << catt
+        << QStringList{"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"};
+}
+
+void TestExportCli::defaultExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, environment);
+    if (!environment.isEmpty()) {
+        DecimalCommaLocale german;
+        VERIFY_DECIMAL_COMMA(german);
+    }
+
+    const Outcome run = runExporter(arguments, {work, environment, QString(), 0});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.standardError, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    if (target == "-") {
+        QCOMPARE(run.standardOutput, expected);
+        QCOMPARE(entriesOf(work), QStringList());
+    } else {
+        QCOMPARE(run.standardOutput, QByteArray());
+        QCOMPARE(contentOf(work + "/" + target), expected);
+        QCOMPARE(entriesOf(work), QStringList(target));
+    }
+}
+
+void TestExportCli::defaultNameInCurrentFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no options") << QStringList() << today() + "-Velarix_KR330M_custom.xglc"
+                                << defaultGllText();
+    QTest::newRow("catt") << QStringList{"--format=catt"} << today() + "-Velarix_KR330M_custom.CTA"
+                          << defaultCattText();
+    QTest::newRow("another model") << QStringList{"--model=KR560M", "--format=ease"}
+                                   << today() + "-Velarix_KR560M_custom.xglc" << QByteArray();
+}
+
+void TestExportCli::defaultNameInCurrentFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expected);
+    const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(entriesOf(work), QStringList(name));
+    if (!expected.isEmpty())
+        QCOMPARE(contentOf(work + "/" + name), expected);
+    else
+        QCOMPARE(contentOf(work + "/" + name).size(), 80776);
+}
+
+void TestExportCli::bothOptionSyntaxes()
+{
+    const Outcome separate =
+        runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "60", "--balance",
+                     "-0.5", "--format", "catt", "--output", "-"},
+                    {work, {}, QString(), 0});
+    const Outcome joined = runExporter({"--model=KR470T", "--focal-min=10", "--focal-max=60",
+                                        "--balance=-0.5", "--format=catt", "--output=-"},
+                                       {work, {}, QString(), 0});
+    QCOMPARE(separate.exitCode, 0);
+    QCOMPARE(joined.exitCode, 0);
+    QVERIFY(separate.standardOutput.contains(
+        "DESCRIPTION = \"Velarix model: KR470T, Focal 10-60, Bal: -0.50\"\r\n"));
+    QCOMPARE(joined.standardOutput, separate.standardOutput);
+}
+
+void TestExportCli::adjustedValues_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QByteArray>("gains");        // the three GaindB_Ch values
+    QTest::addColumn<QList<double>>("requested"); // focal min, focal max, balance
+
+    QTest::newRow("focal min above 25")
+        << QStringList{"--focal-min", "30"}
+        << QByteArray("velarix-export: --focal-min 30 adjusted to 25\n")
+        << QByteArray("Focal 25-100, Bal: 0.00") << QByteArray("-6.02 0.00 0.00")
+        << QList<double>{30, 100, 0};
+    QTest::newRow("negative focal min")
+        << QStringList{"--focal-min", "-5"}
+        << QByteArray("velarix-export: --focal-min -5 adjusted to 25\n")
+        << QByteArray("Focal 25-100, Bal: 0.00") << QByteArray("-6.02 0.00 0.00")
+        << QList<double>{-5, 100, 0};
+    QTest::newRow("focal min rounded")
+        << QStringList{"--focal-min=12.5"}
+        << QByteArray("velarix-export: --focal-min 12.5 adjusted to 13\n")
+        << QByteArray("Focal 13-100, Bal: 0.00") << QByteArray("-2.62 0.00 0.00")
+        << QList<double>{12.5, 100, 0};
+    QTest::newRow("focal max below 50")
+        << QStringList{"--focal-max", "40"}
+        << QByteArray("velarix-export: --focal-max 40 adjusted to 50\n")
+        << QByteArray("Focal 0-50, Bal: 0.00") << QByteArray("0.00 0.00 -30.01")
+        << QList<double>{0, 40, 0};
+    QTest::newRow("balance rounded")
+        << QStringList{"--balance", "0.125"}
+        << QByteArray("velarix-export: --balance 0.125 adjusted to 0.13\n")
+        << QByteArray("Focal 0-100, Bal: 0.13") << QByteArray("-0.39 0.00 0.39")
+        << QList<double>{0, 100, 0.125};
+    QTest::newRow("two values") << QStringList{"--focal-min", "26", "--focal-max", "49.4"}
+                                << QByteArray("velarix-export: --focal-min 26 adjusted to 25\n"
+                                              "velarix-export: --focal-max 49.4 adjusted to 50\n")
+                                << QByteArray("Focal 25-50, Bal: 0.00")
+                                << QByteArray("-6.02 0.00 -30.01") << QList<double>{26, 49.4, 0};
+    QTest::newRow("accepted as given")
+        << QStringList{"--focal-min", "20", "--balance", "-1"} << QByteArray()
+        << QByteArray("Focal 20-100, Bal: -1.00") << QByteArray("1.56 0.00 -6.00")
+        << QList<double>{20, 100, -1};
+}
+
+void TestExportCli::adjustedValues()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, description);
+    QFETCH(QByteArray, gains);
+
+    const Outcome run =
+        runExporter(values + QStringList{"--output", "column.CTA"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, message);
+    const QByteArray text = contentOf(work + "/column.CTA");
+    QVERIFY(text.contains("DESCRIPTION = \"Velarix model: KR330M, " + description + "\"\r\n"));
+    const QList<QByteArray> gain = gains.split(' ');
+    QVERIFY(text.contains("\r\nFLOATS\r\n\tGaindB_Ch1 = " + gain[0] + "\r\n\tGaindB_Ch2 = " +
+                          gain[1] + "\r\n\tGaindB_Ch3 = " + gain[2] + "\r\n\r\n"));
+
+    // The same bytes as the program's own writer after a user set the same values.
+    QFETCH(QList<double>, requested);
+    Velarix controller;
+    controller.updateModel(1);
+    controller.updateFocalMin(requested[0]);
+    controller.updateFocalMax(requested[1]);
+    controller.updateSpatialBalance(requested[2]);
+    QByteArray program(100000, '\0');
+    controller.createCattContentFile(program.data());
+    QCOMPARE(text, QByteArray(program.constData()));
+}
+
+void TestExportCli::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList writes{"--output", "out.xglc", "--log", "log.txt"};
+    QTest::newRow("unknown model") << QStringList{"--model", "KR999"} + writes;
+    QTest::newRow("model code 6") << QStringList{"--model", "6"} + writes;
+    QTest::newRow("model code -1") << QStringList{"--model=-1"} + writes;
+    QTest::newRow("empty model") << QStringList{"--model="} + writes;
+    QTest::newRow("empty focal min") << QStringList{"--focal-min", ""} + writes;
+    QTest::newRow("focal min abc") << QStringList{"--focal-min", "abc"} + writes;
+    QTest::newRow("focal min nan") << QStringList{"--focal-min", "nan"} + writes;
+    QTest::newRow("focal max inf") << QStringList{"--focal-max", "inf"} + writes;
+    QTest::newRow("focal max -inf") << QStringList{"--focal-max=-inf"} + writes;
+    QTest::newRow("focal max 1e999") << QStringList{"--focal-max", "1e999"} + writes;
+    QTest::newRow("decimal comma") << QStringList{"--focal-min", "12,5"} + writes;
+    QTest::newRow("balance nan") << QStringList{"--balance", "NaN"} + writes;
+    QTest::newRow("balance above 1") << QStringList{"--balance", "1.01"} + writes;
+    QTest::newRow("balance below -1") << QStringList{"--balance=-1.5"} + writes;
+    QTest::newRow("unknown format") << QStringList{"--format", "xml"} + writes;
+    QTest::newRow("format in capitals") << QStringList{"--format", "EASE"} + writes;
+    QTest::newRow("unknown extension") << QStringList{"--output", "out.txt", "--log", "log.txt"};
+    QTest::newRow("no extension") << QStringList{"--output", "out"};
+    QTest::newRow("empty output") << QStringList{"--output="};
+    QTest::newRow("unknown option") << QStringList{"--colour", "red"} + writes;
+    QTest::newRow("missing value") << writes + QStringList{"--balance"};
+    QTest::newRow("stray argument") << writes + QStringList{"KR330M"};
+    QTest::newRow("--all with --output") << QStringList{"--all", ".", "--output", "out.xglc"};
+    QTest::newRow("--all with --model") << QStringList{"--all", ".", "--model", "KR330M"};
+    QTest::newRow("valid values, then a bad one")
+        << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes;
+
+    const QStringList coverage{"--coverage", "col", "--log", "log.txt"};
+    QTest::newRow("mount height below 0.5") << QStringList{"--mount-height", "0.49"} + coverage;
+    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage;
+    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage;
+    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage;
+    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage;
+    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage;
+    QTest::newRow("listener height negative") << QStringList{"--listener-height=-0.1"} + coverage;
+    QTest::newRow("listener height above 3") << QStringList{"--listener-height", "3.5"} + coverage;
+    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage;
+    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage;
+    QTest::newRow("mount height without --coverage") << QStringList{"--mount-height", "3"} + writes;
+    QTest::newRow("listener height without --coverage")
+        << QStringList{"--listener-height", "1"} + writes;
+    QTest::newRow("empty coverage prefix") << QStringList{"--coverage="} + writes;
+    QTest::newRow("coverage to standard output") << QStringList{"--coverage", "-"} + writes;
+    QTest::newRow("--coverage with --format only") << QStringList{"--format", "catt"} + coverage;
+    QTest::newRow("--all with --coverage") << QStringList{"--all", ".", "--coverage", "col"};
+    QTest::newRow("coverage, then an unknown model") << QStringList{"--model", "KR999"} + coverage;
+}
+
+void TestExportCli::badInput()
+{
+    QFETCH(QStringList, arguments);
+    const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.standardError.startsWith("velarix-export: "), run.standardError.constData());
+    QCOMPARE(run.standardError.count('\n'), 1);
+    QVERIFY(run.standardError.endsWith('\n'));
+    QCOMPARE(run.standardOutput, QByteArray());
+    QCOMPARE(entriesOf(work), QStringList()); // nothing written, not even the log
+}
+
+void TestExportCli::unwritableTarget_data()
+{
+    QTest::addColumn<QString>("setUp");  // what stands in the way
+    QTest::addColumn<QString>("target"); // the file that cannot be written
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("fileSizeLimitBlocks");
+
+    QTest::newRow("missing folder")
+        << ""
+        << "missing/out.xglc" << QStringList{"--output", "missing/out.xglc"}
+        << "No such file or directory" << 0;
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "out.xglc" << QStringList{"--output", "out.xglc"}
+                                           << "Filename refers to a directory" << 0;
+    QTest::newRow("a file in the folder's place")
+        << "file:sub"
+        << "sub/out.cta" << QStringList{"--output", "sub/out.cta"} << "Not a directory" << 0;
+    QTest::newRow("file size limit, existing file")
+        << "file:out.xglc"
+        << "out.xglc" << QStringList{"--output", "out.xglc"} << "File too large" << 4;
+    QTest::newRow("log in a missing folder")
+        << ""
+        << "missing/log.txt"
+        << QStringList{"--format", "catt", "--output", "-", "--log", "missing/log.txt"}
+        << "No such file or directory" << 0;
+    QTest::newRow("coverage into a missing folder")
+        << ""
+        << "missing/col_steps.csv" << QStringList{"--coverage", "missing/col"}
+        << "No such file or directory" << 0;
+    QTest::newRow("--all into a missing folder")
+        << ""
+        << "missing/" + today() + "-Velarix_KR210M_custom.xglc" << QStringList{"--all", "missing"}
+        << "No such file or directory" << 0;
+}
+
+void TestExportCli::unwritableTarget()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, target);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QFETCH(int, fileSizeLimitBlocks);
+
+    const QByteArray existing = "an earlier file\r\n";
+    if (setUp == "folder") {
+        QVERIFY(QDir(work).mkdir(target));
+    } else if (setUp.startsWith("file:")) {
+        QFile file(work + "/" + setUp.mid(5));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existing);
+    }
+    const QStringList before = entriesOf(work);
+
+    const Outcome run = runExporter(arguments, {work, {}, QString(), fileSizeLimitBlocks});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.standardError),
+             QStringLiteral("velarix-export: cannot write %1: %2\n").arg(target, reason));
+    QCOMPARE(entriesOf(work), before); // no temporary file left behind
+    if (setUp.startsWith("file:"))
+        QCOMPARE(contentOf(work + "/" + setUp.mid(5)), existing);
+}
+
+void TestExportCli::standardOutputFull()
+{
+    const Outcome run = runExporter({"--format", "ease", "--output", "-"},
+                                    {work, {}, QStringLiteral("/dev/full"), 0});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.standardError,
+             QByteArray("velarix-export: cannot write to standard output: No space left on "
+                        "device\n"));
+}
+
+void TestExportCli::logFile()
+{
+    const Outcome run =
+        runExporter({"--output", "out.xglc", "--log", "run.log"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray()); // without --log nothing would show either
+
+    // A new controller set to the four values in order, then the writer.
+    const QStringList expected =
+        QStringList{"Model changed to  KR330M  (code 1 )"} + parameterLines("0", "100", "0") +
+        QStringList{"0 0 0", "0 0 0", "focalMin changed to : 0"} + parameterLines("0", "100", "0") +
+        QStringList{"0 0 0", "focalMax changed to : 100"} + parameterLines("0", "100", "0") +
+        QStringList{"0 0 0", "spatialBalance changed to : 0"} + parameterLines("0", "100", "0") +
+        defaultFileLengthLines();
+    QCOMPARE(defaultFileLengthLines().mid(0, 3),
+             QStringList({"File length:  2076", "File length:  3710", "File length:  5344"}));
+    QCOMPARE(QString::fromUtf8(contentOf(work + "/run.log")),
+             expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(contentOf(work + "/out.xglc"), defaultGllText());
+}
+
+void TestExportCli::logSharingAnExportFile_data()
+{
+    // The log is written last: in an export's file it would replace the export.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("exportPath");
+    const QString dated = today() + "-Velarix_KR330M_custom.xglc";
+    QTest::newRow("the same name")
+        << QStringList{"--output", "out.xglc", "--log", "out.xglc"} << "out.xglc"
+        << "out.xglc";
+    QTest::newRow("another spelling")
+        << QStringList{"--output=out.cta", "--log", "./out.cta"} << "./out.cta"
+        << "out.cta";
+    QTest::newRow("the dated name") << QStringList{"--log", dated} << dated << dated;
+    QTest::newRow("a coverage file")
+        << QStringList{"--coverage", "cov", "--log", "cov_distance.csv"} << "cov_distance.csv"
+        << "cov_distance.csv";
+    QTest::newRow("one of --all's files")
+        << QStringList{"--all", "real", "--log", "real/" + today() + "-Velarix_KR560M_custom.CTA"}
+        << "real/" + today() + "-Velarix_KR560M_custom.CTA"
+        << "real/" + today() + "-Velarix_KR560M_custom.CTA";
+#if defined(Q_OS_UNIX)
+    QTest::newRow("through a linked folder")
+        << QStringList{"--output", "link/out.xglc", "--log", "real/out.xglc"} << "real/out.xglc"
+        << "link/out.xglc";
+#endif
+}
+
+void TestExportCli::logSharingAnExportFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, log);
+    QFETCH(QString, exportPath);
+    QVERIFY(QDir(work).mkdir("real"));
+#if defined(Q_OS_UNIX)
+    QVERIFY(QFile::link(work + "/real", work + "/link"));
+#endif
+    const QStringList before = entriesOf(work);
+
+    const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.standardError),
+             QStringLiteral("velarix-export: --log %1 names the file of the export %2; the log "
+                            "needs a file of its own\n")
+                 .arg(log, exportPath));
+    QCOMPARE(run.standardOutput, QByteArray());
+    QCOMPARE(entriesOf(work), before); // nothing written, not even the export
+    QCOMPARE(entriesOf(work + "/real"), QStringList());
+}
+
+void TestExportCli::allModels()
+{
+    QVERIFY(QDir(work).mkdir("exports"));
+    const Outcome run = runExporter({"--all", "exports"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+
+    QStringList written;
+    QStringList names;
+    for (const ExportSizes &sizes : kDefaultSizes) {
+        const QString stem = today() + "-Velarix_" + sizes.name + "_custom.";
+        written << "exports/" + stem + "xglc"
+                << "exports/" + stem + "CTA";
+        names << stem + "xglc" << stem + "CTA";
+        QCOMPARE(contentOf(work + "/exports/" + stem + "xglc").size(), sizes.gllBytes);
+        QCOMPARE(contentOf(work + "/exports/" + stem + "CTA").size(), sizes.cattBytes);
+    }
+    QCOMPARE(QString::fromUtf8(run.standardOutput),
+             written.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    names.sort();
+    QCOMPARE(entriesOf(work + "/exports"), names);
+    QCOMPARE(contentOf(work + "/exports/" + today() + "-Velarix_KR330M_custom.xglc"),
+             defaultGllText());
+    QCOMPARE(contentOf(work + "/exports/" + today() + "-Velarix_KR330M_custom.CTA"),
+             defaultCattText());
+}
+
+void TestExportCli::coverageFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CoverageState>("state");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("defaults") << QStringList() << CoverageState{1, 0, 100, 0, 2.5, 1.2} << 3;
+    QTest::newRow("steered six-step column")
+        << QStringList{"--model",     "KR560M", "--focal-min", "10",
+                       "--focal-max", "70",     "--balance",   "-0.35"}
+        << CoverageState{5, 10, 70, -0.35, 2.5, 1.2} << 6;
+    QTest::newRow("heights") << QStringList{"--model=KR210M", "--mount-height=6.75",
+                                            "--listener-height=0"}
+                             << CoverageState{0, 0, 100, 0, 6.75, 0} << 3;
+    QTest::newRow("lowest and highest heights")
+        << QStringList{"--mount-height", "0.5", "--listener-height", "3"}
+        << CoverageState{1, 0, 100, 0, 0.5, 3} << 3;
+    // The preview takes what the controller accepted: 30 % became 25 %, 0.125 became 0.13.
+    QTest::newRow("adjusted values")
+        << QStringList{"--model", "KR470T", "--focal-min", "30", "--balance", "0.125"}
+        << CoverageState{4, 25, 100, 0.13, 2.5, 1.2} << 6;
+}
+
+void TestExportCli::coverageFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CoverageState, state);
+    QFETCH(int, steps);
+
+    const Outcome run =
+        runExporter(arguments + QStringList{"--coverage", "col"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardOutput, QByteArray());
+    // Only the coverage files: without --output there is no simulator export.
+    QCOMPARE(entriesOf(work), kCoverageNames);
+
+    const CoverageCsvTexts expected = coverageTextsOf(state);
+    QCOMPARE(contentOf(work + "/col_steps.csv"), bytesOf(expected.steps));
+    QCOMPARE(contentOf(work + "/col_directivity.csv"), bytesOf(expected.directivity));
+    QCOMPARE(contentOf(work + "/col_distance.csv"), bytesOf(expected.distance));
+    // The documented shape: a header, then one line per step, elevation and distance.
+    QCOMPARE(contentOf(work + "/col_steps.csv").count('\n'), 1 + steps);
+    QCOMPARE(contentOf(work + "/col_directivity.csv").count('\n'), 1 + 181);
+    QCOMPARE(contentOf(work + "/col_distance.csv").count('\n'), 1 + 391);
+    QVERIFY(!contentOf(work + "/col_distance.csv").contains('\r'));
+}
+
+// The steps file carries the gains of a controller that a user set to the same values, with two
+// decimals as the exports carry them.
+void TestExportCli::coverageGainsAreTheControllers()
+{
+    QVERIFY(QDir(work).mkdir("sub"));
+    const Outcome written = runExporter({"--model", "KR330T", "--focal-min", "17", "--focal-max",
+                                         "64", "--balance", "0.42", "--coverage", "sub/x"},
+                                        {work, {}, QString(), 0});
+    QCOMPARE(written.exitCode, 0);
+
+    Velarix controller;
+    controller.updateModel(2);
+    controller.updateFocalMin(17);
+    controller.updateFocalMax(64);
+    controller.updateSpatialBalance(0.42);
+    const QStringList lines =
+        QString::fromUtf8(contentOf(work + "/sub/x_steps.csv")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 3);
+    QCOMPARE(lines[0], QStringLiteral("step,drivers,gain_db,delay_ms"));
+    for (int step = 0; step < 3; ++step) {
+        const QStringList fields = lines[step + 1].split(',');
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields[0], QString::number(step + 1));
+        QCOMPARE(fields[2], QString::asprintf("%.2f", controller.gains()[step]));
+        QCOMPARE(fields[3], QString::asprintf("%.3f", controller.model().stepDelays[step]));
+    }
+}
+
+void TestExportCli::coverageWithExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target"); // "-" for standard output
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("export to a file")
+        << QStringList{"--output", "out.xglc"} << "out.xglc" << defaultGllText();
+    QTest::newRow("export with --format")
+        << QStringList{"--format", "catt", "--output", "out.txt"} << "out.txt" << defaultCattText();
+    QTest::newRow("export to standard output")
+        << QStringList{"--format", "catt", "--output", "-"} << "-" << defaultCattText();
+}
+
+void TestExportCli::coverageWithExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+
+    const Outcome run =
+        runExporter(arguments + QStringList{"--coverage", "col"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QStringList names = kCoverageNames;
+    if (target == "-") {
+        QCOMPARE(run.standardOutput, expected);
+    } else {
+        QCOMPARE(run.standardOutput, QByteArray());
+        QCOMPARE(contentOf(work + "/" + target), expected);
+        names << target;
+        names.sort();
+    }
+    QCOMPARE(entriesOf(work), names);
+    QCOMPARE(contentOf(work + "/col_steps.csv"),
+             bytesOf(coverageTextsOf({1, 0, 100, 0, 2.5, 1.2}).steps));
+}
+
+// The three files go together: when one of them cannot be written, none replaces what was there.
+void TestExportCli::coverageAllOrNothing()
+{
+    const QByteArray existing = "an earlier file\n";
+    for (const char *name : {"col_steps.csv", "col_distance.csv"}) {
+        QFile file(work + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existing);
+    }
+    QVERIFY(QDir(work).mkdir("col_directivity.csv"));
+    const QStringList before = entriesOf(work);
+
+    const Outcome run =
+        runExporter({"--coverage", "col", "--output", "out.xglc"}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.standardError, QByteArray("velarix-export: cannot write col_directivity.csv: "
+                                           "Filename refers to a directory\n"));
+    QCOMPARE(entriesOf(work), before); // no export, no temporary file
+    QCOMPARE(contentOf(work + "/col_steps.csv"), existing);
+    QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
+
+    // Past a file-size limit: the large directivity file cannot be completed.
+    QVERIFY(QDir(work).rmdir("col_directivity.csv"));
+    const Outcome limited =
+        runExporter({"--model", "KR560M", "--coverage", "col"}, {work, {}, QString(), 8});
+    QCOMPARE(limited.exitCode, 1);
+    QCOMPARE(limited.standardError, QByteArray("velarix-export: cannot write "
+                                               "col_directivity.csv: File too large\n"));
+    QCOMPARE(entriesOf(work), QStringList({"col_distance.csv", "col_steps.csv"}));
+    QCOMPARE(contentOf(work + "/col_steps.csv"), existing);
+    QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
+}
+
+void TestExportCli::helpAndVersion()
+{
+    const Outcome version = runExporter({"--version"}, {work, {}, QString(), 0});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.standardOutput, QByteArray("1.0\n"));
+
+    const Outcome help = runExporter({"--help"}, {work, {}, QString(), 0});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.standardOutput.startsWith("Usage: velarix-export "));
+    for (const char *option :
+         {"--model", "--focal-min", "--focal-max", "--balance", "--format", "--output", "--log",
+          "--all", "--coverage", "--mount-height", "--listener-height", "--help", "--version"})
+        QVERIFY2(help.standardOutput.contains(option), option);
+    QCOMPARE(help.standardError, QByteArray());
+    QCOMPARE(entriesOf(work), QStringList());
+}
+
+void TestExportCli::argumentVectors_data()
+{
+    // Odd vectors straight into the library entry point (as a fuzzer would send them).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("filesWritten");
+    QTest::newRow("empty string") << QStringList{""} << 2 << 0;
+    QTest::newRow("lone dash") << QStringList{"-"} << 2 << 0;
+    QTest::newRow("lone double dash") << QStringList{"--"} << 0 << 1;
+    QTest::newRow("equals only") << QStringList{"--="} << 2 << 0;
+    QTest::newRow("compact short options") << QStringList{"-xyz"} << 2 << 0;
+    QTest::newRow("value on a flag") << QStringList{"--version=2"} << 2 << 0;
+    QTest::newRow("NUL in a model") << QStringList{QString(QChar(0))} << 2 << 0;
+    QTest::newRow("NUL in a path")
+        << QStringList{"--output", QStringLiteral("a") + QChar(0) + QStringLiteral("b.xglc")} << 2
+        << 0;
+    QTest::newRow("NUL in the log's path")
+        << QStringList{"--log", QStringLiteral("log") + QChar(0) + QStringLiteral(".txt")} << 2
+        << 0;
+    QTest::newRow("NUL in the folder") << QStringList{"--all", QString(QChar(0))} << 2 << 0;
+    QTest::newRow("NUL in the coverage prefix")
+        << QStringList{"--coverage", QStringLiteral("a") + QChar(0) + QStringLiteral("b")} << 2
+        << 0;
+    QTest::newRow("coverage files") << QStringList{"--coverage", "c"} << 0 << 3;
+    QTest::newRow("huge number") << QStringList{"--focal-max", QString(400, QLatin1Char('9'))} << 2
+                                 << 0;
+    QTest::newRow("largest finite focal max")
+        << QStringList{"--focal-max", "1.7976931348623157e308", "--format", "catt"} << 0 << 1;
+    QTest::newRow("help wins over bad values")
+        << QStringList{"--help", "--model", "none"} << 0 << 0;
+    QTest::newRow("long path") << QStringList{"--output", QString(5000, QLatin1Char('a')) + ".cta"}
+                               << 1 << 0;
+    QTest::newRow("repeated option, last wins")
+        << QStringList{"--model", "9", "--model", "0"} << 0 << 1;
+}
+
+void TestExportCli::argumentVectors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(int, filesWritten);
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int result = runExportCommand(arguments, out, err);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(result, status);
+    QCOMPARE(entriesOf(work).size(), filesWritten);
+    if (status != 0)
+        QCOMPARE(err.data().count('\n'), 1);
+}
+
+QTEST_GUILESS_MAIN(TestExportCli)
+#include "test_exportcli.moc"
