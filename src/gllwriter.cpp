@@ -74,7 +74,7 @@ constexpr char kTrailer[] = "\r\n"
 } // namespace
 
 bool writeGllConfiguration(const ArrayModel &model, const double *stepGains, char *buffer,
-                           std::size_t capacity)
+                           std::size_t capacity, bool logLengths)
 {
     TextBuilder text(buffer, capacity);
     text.append(kHeaderFormat, model.name, model.name, model.name, model.driverCount);
@@ -85,7 +85,7 @@ bool writeGllConfiguration(const ArrayModel &model, const double *stepGains, cha
         text.append(kOverrideFormat, driver + 1, stepGains[step - 1], model.stepDelays[step - 1]);
         for (const ResponseSample &sample : *model.drivers[driver].response)
             text.append(kSampleFormat, sample.frequency, sample.magnitude, sample.phase);
-        if (text.fits())
+        if (logLengths && text.fits())
             diagnostic() << "File length: " << static_cast<qulonglong>(text.length());
     }
 

@@ -14,9 +14,10 @@
 // The GLL configuration for EASE: one element whose internal filter is overridden once per driver
 // with the gain and delay of the driver's step and the driver's one-third-octave response.
 // `stepGains` holds one gain (dB) per step of `model`. Logs "File length: " with the length of the
-// text after each driver.
+// text after each driver, unless `logLengths` is false (for texts that are only compared, never
+// saved).
 bool writeGllConfiguration(const ArrayModel &model, const double *stepGains, char *buffer,
-                           std::size_t capacity);
+                           std::size_t capacity, bool logLengths = true);
 
 // The CATT-CTA array for CATT-Acoustic: gain, delay and band-level variables per channel (step),
 // a marker element for the column, then one element per driver with position, aiming, channel and
