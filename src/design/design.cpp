@@ -38,6 +38,16 @@ QByteArray jsonString(const QString &text)
     return array.mid(1, array.size() - 2); // drop the array's brackets
 }
 
+// A text from the file as a message shows it: quoted and escaped as in JSON, so that it stays on
+// one line, and cut short when it is long.
+QString shownText(const QString &text)
+{
+    constexpr int kShownLength = 40;
+    if (text.size() <= kShownLength)
+        return QString::fromUtf8(jsonString(text));
+    return QString::fromUtf8(jsonString(text.left(kShownLength) + QStringLiteral("...")));
+}
+
 QString quoted(const QString &key)
 {
     return QLatin1Char('"') + key + QLatin1Char('"');
@@ -94,8 +104,7 @@ bool checkIdentity(const QJsonObject &object, QString *problem)
     }
     if (format.toString() != QLatin1String(kDesignFormat)) {
         *problem = QStringLiteral("another format: %1, not \"%2\"")
-                       .arg(QString::fromUtf8(jsonString(format.toString())),
-                            QLatin1String(kDesignFormat));
+                       .arg(shownText(format.toString()), QLatin1String(kDesignFormat));
         return false;
     }
 
@@ -141,8 +150,7 @@ bool readModel(const QJsonObject &object, int *code, QString *problem)
             return true;
         }
     }
-    *problem =
-        QStringLiteral("unknown model %1").arg(QString::fromUtf8(jsonString(model.toString())));
+    *problem = QStringLiteral("unknown model %1").arg(shownText(model.toString()));
     return false;
 }
 

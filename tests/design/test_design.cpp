@@ -231,6 +231,9 @@ void TestDesign::malformed_data()
     QTest::newRow("no model") << document(R"("model": "KR470T", )", "") << R"("model" is missing)";
     QTest::newRow("model by code") << document(R"("KR470T")", "4") << R"("model" must be a text)";
     QTest::newRow("unknown model") << document("KR470T", "KR999X") << R"(unknown model "KR999X")";
+    QTest::newRow("unknown model over lines")
+        << document("KR470T", "KR470T\\nand a second line that goes on and on and on")
+        << R"(unknown model "KR470T\nand a second line that goes on an...")";
     QTest::newRow("model in lower case")
         << document("KR470T", "kr470t") << R"(unknown model "kr470t")";
     QTest::newRow("no focalMax") << document(R"("focalMax": 80, )", "")
