@@ -130,7 +130,7 @@ void readCattFacts(const QList<QByteArray> &lines, ExportFacts *facts)
 // The format named by the first line, the only part of the text that decides it.
 bool formatOf(const QByteArray &bytes, ExportFormat *format)
 {
-    int end = bytes.indexOf('\n');
+    const int end = bytes.indexOf('\n');
     QByteArray firstLine = end < 0 ? bytes : bytes.left(end);
     if (firstLine.endsWith('\r'))
         firstLine.chop(1);
