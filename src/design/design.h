@@ -1,0 +1,95 @@
+// Designs: a column's steering kept as a small file, to reopen it later or on another machine.
+//
+// A design holds what the window lets a user set (the model, the focal range, the balance and the
+// column height) together with the heights and the audience zone of the coverage prediction and
+// an optional note, so that several columns of one project (stage left, stage right, the gallery)
+// and their revisions can be told apart and reproduced exactly.
+//
+// The file is a JSON document (extension .velarix, UTF-8):
+//
+//   {"format": "velarix-design", "version": 1, "writtenBy": "<program> <version>",
+//    "model": "KR470T", "focalMin": 10, "focalMax": 80, "balance": -0.25, "columnHeight": 2.3,
+//    "mountingHeight": 2.5, "listeningHeight": 1.2,
+//    "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"}
+//
+// with the keys in this order, "audience" and "notes" only when the design has them. Reading is
+// strict: anything that is not exactly such a document is refused with one line that says what
+// is wrong; keys the reader does not know are ignored, so later versions can add some.
+#pragma once
+
+#include "core/catalogue.h"
+#include "coverage/coveragefield.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class Velarix;
+
+// The audience zone of the coverage prediction: the nearest and farthest listener (metres from
+// the column) and the ear height at the far end (metres above the floor).
+struct DesignAudience
+{
+    double nearDistance = 0;
+    double farDistance = 0;
+    double farListeningHeight = 0;
+};
+
+struct Design
+{
+    int modelCode = kDefaultModelCode; // index into kArrayModels; the file names the model
+    double focalMin = 0;               // percent of the column
+    double focalMax = 100;             // percent of the column
+    double balance = 0;                // -1..1 in the window
+    double columnHeight = 2.5;         // metres
+    // Metres above the audience floor: the column's bottom, and the listeners' ears.
+    double mountingHeight = kDefaultMountingHeight;
+    double listeningHeight = kDefaultListeningHeight;
+    bool hasAudience = false;
+    DesignAudience audience;
+    bool hasNotes = false;
+    QString notes;
+    QString writtenBy; // as read from a file; empty when it did not say
+
+    // The catalogue name of the model, e.g. "KR330M".
+    const char *modelName() const;
+};
+
+// The value of "format" and the one version this program writes and reads.
+constexpr char kDesignFormat[] = "velarix-design";
+constexpr int kDesignVersion = 1;
+// The extension of design files, without the dot.
+constexpr char kDesignSuffix[] = "velarix";
+// Reading refuses anything larger: a design is a few hundred bytes.
+constexpr qint64 kMaxDesignFileSize = 1024 * 1024;
+
+// The controller's current steering as a design; heights, zone and notes as given by the caller
+// (the defaults of Design otherwise).
+Design designOf(const Velarix &controller, Design extras = Design());
+
+// The design as a JSON document, keys in the documented order. `writtenBy` names the program
+// and its version. A value that is not finite (which no controller holds) is written as null, so
+// that reading the text back names it.
+QByteArray designToJson(const Design &design, const QString &writtenBy);
+
+// Reads a design from the text of a file. False with a one-line `error` (when given) saying what
+// is wrong; `design` is changed only on success.
+bool designFromJson(const QByteArray &text, Design *design, QString *error);
+
+// The first value of the design that is not a finite number, named as its key; empty if none.
+QString nonFiniteDesignValue(const Design &design);
+
+// Sets the controller to the design through the operations a user's changes call, in the order
+// model, focal range start, focal range end, balance, column height, so that a design can only
+// hold what the window can reach. Returns one line per value the controller did not take as it
+// was, e.g. "focalMin 30 was adjusted to 25".
+QStringList applyDesign(const Design &design, Velarix &controller);
+
+// Writes the design to `path` completely or not at all (an existing file stays as it was on
+// failure). False with the reason (when given).
+bool writeDesignFile(const QString &path, const Design &design, const QString &writtenBy,
+                     QString *reason);
+
+// Reads the design file at `path`. False with a one-line `error` (when given): the file cannot be
+// read, is larger than kMaxDesignFileSize, or is not a valid design.
+bool readDesignFile(const QString &path, Design *design, QString *error);

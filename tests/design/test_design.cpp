@@ -1,0 +1,363 @@
+// Design files: the written document, reading it back, refusing what is not a design, and
+// applying a design to a controller through the operations the window calls.
+#include "controller/velarix.h"
+#include "design/design.h"
+#include "export/exportfile.h"
+#include "export/wholefile.h"
+#include "export/writers.h"
+#include "logcapture.h"
+#include "testfiles.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QString kWrittenBy = QStringLiteral("velarix-rividaze-zuzu 1.0");
+
+// A design with every part, the example of the file format.
+Design stageLeft()
+{
+    Design design;
+    design.modelCode = 4; // KR470T
+    design.focalMin = 10;
+    design.focalMax = 80;
+    design.balance = -0.25;
+    design.columnHeight = 2.3;
+    design.mountingHeight = 2.5;
+    design.listeningHeight = 1.2;
+    design.hasAudience = true;
+    design.audience = {3, 25, 1.2};
+    design.hasNotes = true;
+    design.notes = QStringLiteral("Stage left");
+    return design;
+}
+
+// A valid document written by hand, with `replace` swapped for `with` when given.
+QByteArray document(const char *replace = nullptr, const char *with = nullptr)
+{
+    QByteArray text = R"({"format": "velarix-design", "version": 1, "writtenBy": "someone 2.0",
+        "model": "KR470T", "focalMin": 10, "focalMax": 80, "balance": -0.25,
+        "columnHeight": 2.3, "mountingHeight": 2.5, "listeningHeight": 1.2,
+        "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"})";
+    if (replace) {
+        const int at = text.indexOf(replace);
+        if (at < 0)
+            qFatal("no %s in the document", replace);
+        text.replace(at, static_cast<int>(qstrlen(replace)), with);
+    }
+    return text;
+}
+
+QByteArray exportOf(const Velarix &controller, ExportFormat format)
+{
+    std::vector<char> buffer(kFileContentSize);
+    if (!fillExportText(controller.exportSubject(), format, buffer.data(), buffer.size()))
+        return QByteArray("<did not fit>");
+    return QByteArray(buffer.data());
+}
+
+void compareDesigns(const Design &actual, const Design &expected)
+{
+    QCOMPARE(actual.modelCode, expected.modelCode);
+    QCOMPARE(actual.focalMin, expected.focalMin);
+    QCOMPARE(actual.focalMax, expected.focalMax);
+    QCOMPARE(actual.balance, expected.balance);
+    QCOMPARE(actual.columnHeight, expected.columnHeight);
+    QCOMPARE(actual.mountingHeight, expected.mountingHeight);
+    QCOMPARE(actual.listeningHeight, expected.listeningHeight);
+    QCOMPARE(actual.hasAudience, expected.hasAudience);
+    if (expected.hasAudience) {
+        QCOMPARE(actual.audience.nearDistance, expected.audience.nearDistance);
+        QCOMPARE(actual.audience.farDistance, expected.audience.farDistance);
+        QCOMPARE(actual.audience.farListeningHeight, expected.audience.farListeningHeight);
+    }
+    QCOMPARE(actual.hasNotes, expected.hasNotes);
+    if (expected.hasNotes)
+        QCOMPARE(actual.notes, expected.notes);
+}
+
+} // namespace
+
+class TestDesign : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenDocument();
+    void optionalPartsLeftOut();
+    void roundTripThroughAFile();
+    void readsWhatItKnowsAndIgnoresTheRest();
+    void malformed_data();
+    void malformed();
+    void fileSizeLimit();
+    void unreadableFile();
+    void refusesToWriteWhatCannotBeRead();
+    void applyingAdjustsAsTheWindowWould();
+};
+
+void TestDesign::writtenDocument()
+{
+    QCOMPARE(designToJson(stageLeft(), kWrittenBy), QByteArray(R"({
+    "format": "velarix-design",
+    "version": 1,
+    "writtenBy": "velarix-rividaze-zuzu 1.0",
+    "model": "KR470T",
+    "focalMin": 10,
+    "focalMax": 80,
+    "balance": -0.25,
+    "columnHeight": 2.3,
+    "mountingHeight": 2.5,
+    "listeningHeight": 1.2,
+    "audience": {
+        "near": 3,
+        "far": 25,
+        "farListeningHeight": 1.2
+    },
+    "notes": "Stage left"
+}
+)"));
+}
+
+void TestDesign::optionalPartsLeftOut()
+{
+    Design design = stageLeft();
+    design.hasAudience = false;
+    design.hasNotes = false;
+    const QByteArray text = designToJson(design, kWrittenBy);
+    QVERIFY(text.endsWith("    \"listeningHeight\": 1.2\n}\n"));
+    QVERIFY(!text.contains("audience"));
+    QVERIFY(!text.contains("notes"));
+
+    Design read;
+    QString error;
+    QVERIFY2(designFromJson(text, &read, &error), qPrintable(error));
+    compareDesigns(read, design);
+}
+
+void TestDesign::roundTripThroughAFile()
+{
+    // A state the controller reached itself, with values that have no short binary form.
+    Velarix original;
+    original.updateModel(5);
+    original.updateFocalMin(13);
+    original.updateFocalMax(77);
+    original.updateSpatialBalance(0.37);
+    original.updateColumnHeight(3.14);
+    Design extras = stageLeft();
+    extras.mountingHeight = 4.1;
+    extras.audience = {0.3, 31.7, 1.65};
+    extras.notes = QStringLiteral("Gallery \"B\", rev. 3\n\u00e9t\u00e9 \\ tab\t end");
+    const Design saved = designOf(original, extras);
+    QCOMPARE(saved.modelCode, 5);
+    QCOMPARE(saved.balance, 0.37);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gallery.velarix"));
+    QString reason;
+    QVERIFY2(writeDesignFile(path, saved, kWrittenBy, &reason), qPrintable(reason));
+    QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("gallery.velarix")});
+
+    Design read;
+    QString error;
+    QVERIFY2(readDesignFile(path, &read, &error), qPrintable(error));
+    compareDesigns(read, saved);
+    QCOMPARE(read.writtenBy, kWrittenBy);
+
+    Velarix reopened;
+    QCOMPARE(applyDesign(read, reopened), QStringList());
+    QCOMPARE(&reopened.model(), &original.model());
+    QCOMPARE(reopened.focalRangeMin(), original.focalRangeMin());
+    QCOMPARE(reopened.focalRangeMax(), original.focalRangeMax());
+    QCOMPARE(reopened.balance(), original.balance());
+    QCOMPARE(reopened.height(), original.height());
+    QCOMPARE(reopened.gains(), original.gains());
+    QCOMPARE(exportOf(reopened, ExportFormat::Gll), exportOf(original, ExportFormat::Gll));
+    QCOMPARE(exportOf(reopened, ExportFormat::Catt), exportOf(original, ExportFormat::Catt));
+}
+
+void TestDesign::readsWhatItKnowsAndIgnoresTheRest()
+{
+    // Optional parts left out, keys in another order, keys of a later version.
+    const QByteArray text =
+        R"({"revision": 7, "model": "KR210M", "focalMax": 100.0, "focalMin": 0, "balance": 1,
+            "columnHeight": 2.5, "mountingHeight": 3, "listeningHeight": 1.7,
+            "version": 1, "format": "velarix-design", "colour": {"r": 1}})";
+    Design read;
+    read.notes = QStringLiteral("left over");
+    QString error;
+    QVERIFY2(designFromJson(text, &read, &error), qPrintable(error));
+    Design expected;
+    expected.modelCode = 0;
+    expected.focalMin = 0;
+    expected.focalMax = 100;
+    expected.balance = 1;
+    expected.columnHeight = 2.5;
+    expected.mountingHeight = 3;
+    expected.listeningHeight = 1.7;
+    compareDesigns(read, expected);
+    QCOMPARE(read.writtenBy, QString());
+}
+
+void TestDesign::malformed_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << QByteArray() << "not JSON: illegal value at offset 0";
+    QTest::newRow("cut short") << document().left(40)
+                               << "not JSON: unterminated object at offset 40";
+    QTest::newRow("a list") << QByteArray("[1, 2]")
+                            << "not a design: the document is not a JSON object";
+    QTest::newRow("no format") << document(R"("format": "velarix-design", )", "")
+                               << R"(not a design: "format" is missing)";
+    QTest::newRow("format not a text")
+        << document(R"("velarix-design")", "1") << R"(not a design: "format" must be a text)";
+    QTest::newRow("another format") << document(R"("velarix-design")", R"("velarix-preset")")
+                                    << R"(another format: "velarix-preset", not "velarix-design")";
+    QTest::newRow("no version") << document(R"("version": 1, )", "") << R"("version" is missing)";
+    QTest::newRow("version as text")
+        << document(R"("version": 1)", R"("version": "1")") << R"("version" must be a number)";
+    QTest::newRow("newer version") << document(R"("version": 1)", R"("version": 2)")
+                                   << "version 2 is newer than this program reads (1)";
+    QTest::newRow("version 0") << document(R"("version": 1)", R"("version": 0)")
+                               << "version 0 is not a valid design version";
+    QTest::newRow("fractional version") << document(R"("version": 1)", R"("version": 1.5)")
+                                        << "version 1.5 is not a valid design version";
+    QTest::newRow("writtenBy not a text")
+        << document(R"("someone 2.0")", "2") << R"("writtenBy" must be a text)";
+    QTest::newRow("no model") << document(R"("model": "KR470T", )", "") << R"("model" is missing)";
+    QTest::newRow("model by code") << document(R"("KR470T")", "4") << R"("model" must be a text)";
+    QTest::newRow("unknown model") << document("KR470T", "KR999X") << R"(unknown model "KR999X")";
+    QTest::newRow("unknown model over lines")
+        << document("KR470T", "KR470T\\nand a second line that goes on and on and on")
+        << R"(unknown model "KR470T\nand a second line that goes on an...")";
+    QTest::newRow("model in lower case")
+        << document("KR470T", "kr470t") << R"(unknown model "kr470t")";
+    QTest::newRow("no focalMax") << document(R"("focalMax": 80, )", "")
+                                 << R"("focalMax" is missing)";
+    QTest::newRow("balance as text")
+        << document("-0.25", R"("-0.25")") << R"("balance" must be a number)";
+    QTest::newRow("columnHeight null")
+        << document("2.3", "null") << R"("columnHeight" must be a number)";
+    QTest::newRow("no listeningHeight")
+        << document(R"("listeningHeight": 1.2,)", "") << R"("listeningHeight" is missing)";
+    // JSON has no infinity; a number beyond any double is refused as it is read.
+    const QByteArray huge = document(R"("mountingHeight": 2.5)", R"("mountingHeight": 1e999)");
+    QTest::newRow("mountingHeight beyond any double")
+        << huge
+        << QStringLiteral("not JSON: illegal number at offset %1").arg(huge.indexOf("1e999") + 5);
+    QTest::newRow("audience not an object") << document(R"({"near": 3, "far": 25, )"
+                                                        R"("farListeningHeight": 1.2})",
+                                                        "[3, 25, 1.2]")
+                                            << R"("audience" must be an object)";
+    QTest::newRow("audience without far")
+        << document(R"("far": 25, )", "") << R"("audience.far" is missing)";
+    QTest::newRow("notes not a text")
+        << document(R"("Stage left")", R"(["Stage left"])") << R"("notes" must be a text)";
+}
+
+void TestDesign::malformed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+
+    Design design = stageLeft();
+    design.focalMin = 21; // must stay as it was
+    QString error;
+    QVERIFY(!designFromJson(text, &design, &error));
+    QCOMPARE(error, message);
+    QCOMPARE(design.focalMin, 21.0);
+}
+
+void TestDesign::fileSizeLimit()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("padded.velarix"));
+    const QByteArray text = document();
+    QByteArray padded = text + QByteArray(int(kMaxDesignFileSize) - text.size(), ' ');
+
+    QString reason;
+    QVERIFY(writeWholeFile(path, padded, &reason));
+    Design read;
+    QString error;
+    QVERIFY2(readDesignFile(path, &read, &error), qPrintable(error)); // exactly at the limit
+
+    QVERIFY(writeWholeFile(path, padded + ' ', &reason));
+    QVERIFY(!readDesignFile(path, &read, &error));
+    QCOMPARE(error, QStringLiteral("larger than 1 MiB: not a design"));
+}
+
+void TestDesign::unreadableFile()
+{
+    QTemporaryDir folder;
+    Design read;
+    QString error;
+    QVERIFY(!readDesignFile(folder.filePath(QStringLiteral("missing.velarix")), &read, &error));
+    QCOMPARE(error, QStringLiteral("cannot read: No such file or directory"));
+}
+
+void TestDesign::refusesToWriteWhatCannotBeRead()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.velarix"));
+    QString reason;
+    QVERIFY(writeDesignFile(path, stageLeft(), kWrittenBy, &reason));
+    const QByteArray before = contentOf(path);
+
+    Design infinite = stageLeft();
+    infinite.audience.farDistance = std::numeric_limits<double>::infinity();
+    QVERIFY(!writeDesignFile(path, infinite, kWrittenBy, &reason));
+    QCOMPARE(reason, QStringLiteral("\"audience.far\" is not a finite number"));
+
+    Design noModel = stageLeft();
+    noModel.modelCode = 6;
+    QVERIFY(!writeDesignFile(path, noModel, kWrittenBy, &reason));
+    QCOMPARE(reason, QStringLiteral("no model has the code 6"));
+
+    QCOMPARE(contentOf(path), before);
+    QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("kept.velarix")});
+
+    // Even so, the text of such a design stays JSON and reading it names the value.
+    Design read;
+    QString error;
+    QVERIFY(!designFromJson(designToJson(infinite, kWrittenBy), &read, &error));
+    QCOMPARE(error, QStringLiteral("\"audience.far\" must be a number"));
+}
+
+void TestDesign::applyingAdjustsAsTheWindowWould()
+{
+    Design design = stageLeft();
+    design.modelCode = 2;
+    design.focalMin = 30;        // beyond the range start's 25
+    design.focalMax = 40;        // below the range end's 50
+    design.balance = 0.125;      // hundredths only, halves away from zero
+    design.columnHeight = 2.347; // hundredths only
+
+    Velarix controller;
+    LogCapture log;
+    const QStringList adjustments = applyDesign(design, controller);
+    QCOMPARE(adjustments, (QStringList{QStringLiteral("focalMin 30 was adjusted to 25"),
+                                       QStringLiteral("focalMax 40 was adjusted to 50"),
+                                       QStringLiteral("balance 0.125 was adjusted to 0.13"),
+                                       QStringLiteral("columnHeight 2.347 was adjusted to 2.35")}));
+
+    // The operations ran in the window's order, each logging as it does for a user's change.
+    QStringList changes;
+    for (const QString &line : log.take())
+        if (line.contains(QLatin1String("changed to")))
+            changes << line;
+    QCOMPARE(changes, (QStringList{QStringLiteral("Model changed to  KR330T  (code 2 )"),
+                                   QStringLiteral("focalMin changed to : 25"),
+                                   QStringLiteral("focalMax changed to : 50"),
+                                   QStringLiteral("spatialBalance changed to : 0.13"),
+                                   QStringLiteral("columnHeight changed to : 2.35")}));
+    QCOMPARE(&controller.model(), &kArrayModels[2]);
+    QCOMPARE(controller.balance(), 0.13);
+}
+
+QTEST_APPLESS_MAIN(TestDesign)
+#include "test_design.moc"
