@@ -5,7 +5,6 @@
 #include "coverage/coveragecsv.h"
 #include "logcapture.h"
 
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,7 +28,7 @@ class TestCoverageModel : public QObject
     Q_OBJECT
 
 private slots:
-    void gainsEqualTheControllersForRandomSequences();
+    void followsTheController();
     void recomputesOnlyAcceptedChanges_data();
     void recomputesOnlyAcceptedChanges();
     void pinKeepsTheCurvesOfItsMoment();
@@ -39,36 +38,22 @@ private slots:
     void dataPrefix();
 };
 
-// The window calls the controller and feeds the preview the same values, in any order: model
-// codes (some outside the catalogue), handles and balances, some of them repeated.
-void TestCoverageModel::gainsEqualTheControllersForRandomSequences()
+// The window calls the controller and feeds the model what the controller accepted, except the
+// balance, which both get unrounded from the slider and round alike.
+void TestCoverageModel::followsTheController()
 {
     LogCapture quiet; // the controller's lines are not the subject here
-    QRandomGenerator random(20261205);
     Velarix controller;
     CoverageModel model;
-    for (int change = 0; change < 3000; ++change) {
-        switch (random.bounded(4)) {
-        case 0:
-            model.setModel(controller.updateModel(random.bounded(-2, 9)));
-            break;
-        case 1:
-            model.setFocalMin(controller.updateFocalMin(random.bounded(-5, 35)));
-            break;
-        case 2:
-            model.setFocalMax(controller.updateFocalMax(random.bounded(40, 110)));
-            break;
-        default: {
-            // The slider's unrounded value goes to both; each rounds it.
-            const double value = random.bounded(2.0) - 1;
-            controller.updateSpatialBalance(value);
-            model.setBalance(value);
-        }
-        }
-        QCOMPARE(model.modelName(), QString::fromLatin1(controller.model().name));
-        QCOMPARE(gainsOf(model), controller.gains()); // bit for bit
-        QCOMPARE(model.balance(), controller.balance());
-    }
+    model.setModel(controller.updateModel(4));
+    model.setFocalMin(controller.updateFocalMin(30));
+    model.setFocalMax(controller.updateFocalMax(77.5));
+    controller.updateSpatialBalance(-0.615);
+    model.setBalance(-0.615);
+    model.setModel(controller.updateModel(7)); // an appended row: the model stays
+    QCOMPARE(model.modelName(), QString::fromLatin1(controller.model().name));
+    QCOMPARE(gainsOf(model), controller.gains()); // bit for bit
+    QCOMPARE(model.balance(), controller.balance());
 }
 
 void TestCoverageModel::recomputesOnlyAcceptedChanges_data()

@@ -2,10 +2,12 @@
 #include "controller/velarix.h"
 #include "logcapture.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -36,7 +38,9 @@ private slots:
     void defaultState();
     void acceptedValues_data();
     void acceptedValues();
+    void logLinesPerOperation_data();
     void logLinesPerOperation();
+    void steeringStateFollowsTheController();
     void modelChanges();
     void unknownModelCodes();
     void logIgnoresLocale();
@@ -143,38 +147,87 @@ void TestVelarix::acceptedValues()
     QCOMPARE(result, accepted);
 }
 
+// Each operation from the default state (KR330M, 0..100 %, balance 0, height 2.5): its result
+// and every line it logs, in order.
+void TestVelarix::logLinesPerOperation_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<double>("argument");
+    QTest::addColumn<double>("accepted");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("focal min") << "updateFocalMin" << 10.0 << 10.0
+                               << (QStringList{"-1.9382 0 0", "focalMin changed to : 10"}
+                                   << paramLines("KR330M", 3, "1.8", "2.5", "10", "100", "0"));
+    QTest::newRow("focal max") << "updateFocalMax" << 60.0 << 60.0
+                               << (QStringList{"0 0 -13.9794", "focalMax changed to : 60"}
+                                   << paramLines("KR330M", 3, "1.8", "2.5", "0", "60", "0"));
+    QTest::newRow("balance") << "updateSpatialBalance" << 1.0 << 1.0
+                             << (QStringList{"-3 0 3", "spatialBalance changed to : 1"}
+                                 << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "1"));
+    // The height is only logged: no gains line.
+    QTest::newRow("column height") << "updateColumnHeight" << 3.14159 << 3.14
+                                   << (QStringList{"columnHeight changed to : 3.14"}
+                                       << paramLines("KR330M", 3, "1.8", "3.14", "0", "100", "0"));
+}
+
 void TestVelarix::logLinesPerOperation()
 {
+    QFETCH(QString, operation);
+    QFETCH(double, argument);
+    QFETCH(double, accepted);
+    QFETCH(QStringList, lines);
+
     Velarix controller;
     LogCapture log;
-
-    QCOMPARE(controller.updateFocalMin(10), 10.0);
-    QCOMPARE(log.take(), QStringList{"-1.9382 0 0"}
-                             << "focalMin changed to : 10"
-                             << paramLines("KR330M", 3, "1.8", "2.5", "10", "100", "0"));
-
-    controller.updateFocalMin(0);
-    log.take();
-    QCOMPARE(controller.updateFocalMax(60), 60.0);
-    QCOMPARE(log.take(), QStringList{"0 0 -13.9794"}
-                             << "focalMax changed to : 60"
-                             << paramLines("KR330M", 3, "1.8", "2.5", "0", "60", "0"));
-
-    controller.updateFocalMax(100);
-    log.take();
-    QCOMPARE(controller.updateSpatialBalance(1), 1.0);
-    QCOMPARE(log.take(), QStringList{"-3 0 3"}
-                             << "spatialBalance changed to : 1"
-                             << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "1"));
-
-    // The height is only logged: no gains line.
-    QCOMPARE(controller.updateColumnHeight(3.14159), 3.14);
-    QCOMPARE(log.take(), QStringList{"columnHeight changed to : 3.14"}
-                             << paramLines("KR330M", 3, "1.8", "3.14", "0", "100", "1"));
+    double result = -1;
+    QVERIFY(QMetaObject::invokeMethod(&controller, qPrintable(operation),
+                                      Q_RETURN_ARG(double, result), Q_ARG(double, argument)));
+    QCOMPARE(result, accepted);
+    QCOMPARE(log.take(), lines);
 
     controller.checkParams();
-    QCOMPARE(log.take(), paramLines("KR330M", 3, "1.8", "3.14", "0", "100", "1"));
+    QCOMPARE(log.take(), lines.mid(lines.size() - 7));
     QVERIFY(log.others.isEmpty());
+}
+
+// Every view that shows gains keeps its steering in a SteeringState (the coverage preview, the
+// exporter, designs): fed the same requests in any order, such a state must hold exactly what the
+// controller accepted and give its gains bit for bit. Codes outside the catalogue, NaN, values
+// outside the ranges and repeated values included.
+void TestVelarix::steeringStateFollowsTheController()
+{
+    LogCapture quiet; // the lines are checked above
+    QRandomGenerator random(20261205);
+    Velarix controller;
+    SteeringState state;
+    for (int change = 0; change < 5000; ++change) {
+        const int kind = random.bounded(5);
+        const bool notANumber = random.bounded(20) == 0;
+        QString what;
+        if (kind == 0) {
+            const int code = random.bounded(-2, 9);
+            controller.updateModel(code);
+            state.setModel(code);
+            what = QStringLiteral("model %1").arg(code);
+        } else {
+            const SteeringValue which = SteeringValue(kind - 1);
+            const double ranges[][2] = {{-10, 30}, {30, 160}, {-1.5, 1.5}, {0, 12}};
+            const double *range = ranges[kind - 1];
+            const double value =
+                notANumber ? kNaN : range[0] + random.bounded(1.0) * (range[1] - range[0]);
+            const double accepted = state.set(which, value);
+            const double byController = controller.update(which, value);
+            QVERIFY(accepted == byController || (std::isnan(accepted) && std::isnan(byController)));
+            what = QStringLiteral("value %1 = %2").arg(kind).arg(value, 0, 'g', 17);
+        }
+        const SteeringState held = controller.state();
+        QVERIFY2(held.modelCode == state.modelCode, qPrintable(what));
+        const StepGains gains = state.stepGains();
+        for (std::size_t s = 0; s < controller.gains().size(); ++s) {
+            const double expected = controller.gains()[s];
+            QVERIFY2(std::memcmp(&gains[s], &expected, sizeof expected) == 0, qPrintable(what));
+        }
+    }
 }
 
 void TestVelarix::modelChanges()

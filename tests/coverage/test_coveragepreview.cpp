@@ -1,9 +1,7 @@
-// The preview follows the controller: same accepted values, same gains, same model rules.
-#include "controller/velarix.h"
+// The preview: the controller's start state, its steering state's gains, model rules, heights.
 #include "coverage/coveragepreview.h"
 #include "logcapture.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -23,14 +21,6 @@ bool sameGains(const std::vector<double> &a, const std::vector<double> &b)
     return true;
 }
 
-QString gainsText(const std::vector<double> &gains)
-{
-    QStringList items;
-    for (double gain : gains)
-        items << QString::number(gain, 'g', 17);
-    return items.join(' ');
-}
-
 } // namespace
 
 class TestCoveragePreview : public QObject
@@ -39,7 +29,7 @@ class TestCoveragePreview : public QObject
 
 private slots:
     void startsWhereTheControllerStarts();
-    void gainsEqualTheControllersForRandomStates();
+    void gainsAreTheStatesGains();
     void ignoresModelsOutsideTheCatalogue();
     void heights_data();
     void heights();
@@ -60,41 +50,31 @@ void TestCoveragePreview::startsWhereTheControllerStarts()
     QCOMPARE(bandIndexOf(kDefaultPolarFrequency), 16);
 }
 
-void TestCoveragePreview::gainsEqualTheControllersForRandomStates()
+// The preview keeps its steering in the same SteeringState as every other view (that state is
+// checked against the controller in the controller's tests); here, that the levels it predicts
+// are those of the state's own gains, after each kind of change.
+void TestCoveragePreview::gainsAreTheStatesGains()
 {
-    LogCapture quiet; // the controller's diagnostic lines are not under test here
-    Velarix controller;
     CoveragePreview preview;
-    QRandomGenerator random(20261205);
-
-    for (int round = 0; round < 1000; ++round) {
-        const int operation = random.bounded(4);
-        QString what;
-        if (operation == 0) {
-            const int code = random.bounded(-2, 9); // codes beyond the catalogue included
-            controller.updateModel(code);
-            preview.setModel(code);
-            what = QStringLiteral("model %1").arg(code);
-        } else if (operation == 1) {
-            const double value = random.bounded(1.0) < 0.05 ? kNaN : random.bounded(40.0) - 10;
-            QCOMPARE(preview.setFocalMin(value), controller.updateFocalMin(value));
-            what = QStringLiteral("focal min %1").arg(value, 0, 'g', 17);
-        } else if (operation == 2) {
-            const double value = random.bounded(1.0) < 0.05 ? kNaN : random.bounded(130.0) + 30;
-            QCOMPARE(preview.setFocalMax(value), controller.updateFocalMax(value));
-            what = QStringLiteral("focal max %1").arg(value, 0, 'g', 17);
-        } else {
-            const double value = random.bounded(3.0) - 1.5;
-            const double accepted = preview.setBalance(value);
-            QVERIFY(accepted == controller.updateSpatialBalance(value));
-            what = QStringLiteral("balance %1").arg(value, 0, 'g', 17);
-        }
-        QVERIFY2(&preview.model() == &controller.model(), qPrintable(what));
-        QVERIFY2(
-            sameGains(preview.gains(), controller.gains()),
-            qPrintable(QStringLiteral("after %1: %2 against %3")
-                           .arg(what, gainsText(preview.gains()), gainsText(controller.gains()))));
-    }
+    const auto check = [&preview](const char *what) {
+        const StepGains expected = preview.state().stepGains();
+        QVERIFY2(sameGains(preview.gains(),
+                           std::vector<double>(expected.begin(),
+                                               expected.begin() + preview.model().stepCount)),
+                 what);
+    };
+    preview.setModel(5);
+    check("model");
+    QCOMPARE(preview.setFocalMin(12.5), 13.0);
+    check("focal min");
+    QCOMPARE(preview.setFocalMax(49.0), 50.0);
+    check("focal max");
+    QCOMPARE(preview.setBalance(-0.125), -0.13);
+    check("balance");
+    QVERIFY(!std::isnan(preview.setFocalMin(kNaN)));
+    check("focal min NaN");
+    preview.setModel(0);
+    check("back to three steps");
 }
 
 void TestCoveragePreview::ignoresModelsOutsideTheCatalogue()
