@@ -10,6 +10,8 @@ import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import QtQuick.Controls.Material 2.2
 import VelarixCoverage 1.0
+import "style.js" as Style
+import "typednumber.js" as TypedNumber
 
 ApplicationWindow {
     id: coverageWindow
@@ -22,16 +24,19 @@ ApplicationWindow {
     background: Rectangle {
         color: "white"
     }
-    Material.accent: "#b49345"
+    Material.accent: Style.accent
 
     property CoverageModel coverage
 
     readonly property color quietTextColour: "#5f5f5f"
     readonly property color errorColour: "#b00020"
 
-    // Typed numbers may use a decimal comma or a decimal point.
-    function typedNumber(text) {
-        return parseFloat(text.replace(",", "."));
+    // Opened again, the window starts afresh: no message of an earlier save, the band list closed.
+    onVisibleChanged: {
+        if (!visible) {
+            coverage.clearMessage();
+            polarBand.popup.close();
+        }
     }
 
     // A height of the audience plane: a slider to drag and a field to type into, in metres.
@@ -68,7 +73,7 @@ ApplicationWindow {
             validator: RegExpValidator { regExp: /\d{0,2}([\.,]\d{0,2})?/ }
             text: heightRow.value.toFixed(2)
             onEditingFinished: {
-                var metres = coverageWindow.typedNumber(text);
+                var metres = TypedNumber.parse(text);
                 if (!isNaN(metres))
                     heightRow.requested(metres);
                 // The accepted value, clamped to the range, replaces what was typed.
@@ -234,10 +239,16 @@ ApplicationWindow {
                     Layout.topMargin: 6
                     spacing: 8
                     Button {
+                        id: savePictureButton
                         objectName: "savePictureButton"
                         text: "Save picture…"
                         highlighted: true
-                        Material.background: "#b49345"
+                        Material.background: Style.accent
+
+                        FocusFrame {
+                            control: savePictureButton
+                            around: savePictureButton.background
+                        }
                         onClicked: {
                             var path = coverage.choosePictureFile();
                             if (path !== "")
@@ -245,10 +256,16 @@ ApplicationWindow {
                         }
                     }
                     Button {
+                        id: saveDataButton
                         objectName: "saveDataButton"
                         text: "Save data…"
                         highlighted: true
-                        Material.background: "#b49345"
+                        Material.background: Style.accent
+
+                        FocusFrame {
+                            control: saveDataButton
+                            around: saveDataButton.background
+                        }
                         onClicked: {
                             var prefix = coverage.chooseDataPrefix();
                             if (prefix !== "")
@@ -261,7 +278,8 @@ ApplicationWindow {
                     Layout.fillWidth: true
                     text: coverage.message
                     color: coverage.messageIsError ? errorColour : quietTextColour
-                    wrapMode: Text.WrapAnywhere
+                    // Between words; only a name longer than a line is broken inside.
+                    wrapMode: Text.Wrap
                 }
 
                 Item {

@@ -11,6 +11,8 @@ import QtQuick.Controls 2.2
 import MyControls 1.0
 import QtQuick.Controls.Material 2.2
 import VelarixCoverage 1.0
+import "style.js" as Style
+import "typednumber.js" as TypedNumber
 
 ApplicationWindow {
     id: page
@@ -23,7 +25,7 @@ ApplicationWindow {
     background: Rectangle {
         color: "white"
     }
-    Material.accent: "#b49345"
+    Material.accent: Style.accent
 
     // Pixel size of the three value fields.
     property int defaultTextSize: 12
@@ -37,20 +39,10 @@ ApplicationWindow {
                                           + footerText.height
     readonly property real gapScale: Math.max(0, Math.min(1, (height - gaplessHeight) / fullGaps))
 
-    // Typed numbers may use a decimal comma or a decimal point: French notation first, then
-    // English, then whatever leading number JavaScript can read.
+    // Typed numbers may use a decimal comma or a decimal point (the coverage window reads its
+    // fields the same way).
     function numConvert(_text) {
-        var number;
-        try {
-            number = Number.fromLocaleString(Qt.locale("fr_FR"), _text);
-        } catch (notFrench) {
-            try {
-                number = Number.fromLocaleString(Qt.locale("en_EN"), _text);
-            } catch (notEnglish) {
-                number = parseFloat(_text);
-            }
-        }
-        return number;
+        return TypedNumber.parse(_text);
     }
 
     Velarix {
@@ -120,6 +112,49 @@ ApplicationWindow {
         anchors.topMargin: 20 * gapScale
     }
 
+    // Opens the coverage window: a small button in the top corner, beside the logo and outside the
+    // layout, so the window's rows stay where they are at every size. Declared before the rows so
+    // that Tab reaches it first, in reading order.
+    ToolButton {
+        id: coverageButton
+        objectName: "coverageButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        implicitWidth: 36
+        implicitHeight: 36
+        padding: 6
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: "Coverage preview"
+        Accessible.name: "Coverage preview"
+        onClicked: openCoverageWindow()
+
+        FocusFrame {
+            objectName: "coverageButtonFocusFrame"
+            control: coverageButton
+            around: coverageButton
+        }
+
+        // A column seen from the side with its beam: a lobe aimed to the right.
+        contentItem: Canvas {
+            onPaint: {
+                var ctx = getContext("2d");
+                ctx.reset();
+                var w = width, h = height;
+                ctx.fillStyle = Style.frame;
+                ctx.fillRect(w * 0.08, h * 0.12, w * 0.12, h * 0.76);
+                ctx.strokeStyle = Style.accent;
+                ctx.lineWidth = 2;
+                ctx.beginPath();
+                ctx.moveTo(w * 0.26, h * 0.5);
+                ctx.bezierCurveTo(w * 0.55, h * 0.02, w * 1.02, h * 0.2, w * 0.94, h * 0.5);
+                ctx.bezierCurveTo(w * 1.02, h * 0.8, w * 0.55, h * 0.98, w * 0.26, h * 0.5);
+                ctx.stroke();
+            }
+        }
+    }
+
     Item {
         id: content
         anchors.top: pageTitle.bottom
@@ -133,19 +168,12 @@ ApplicationWindow {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.margins: spacing
 
-            RowLayout {
+            LabelRow {
                 id: columnModel
                 objectName: "columnModel"
-                Layout.preferredHeight: 40
-                Layout.minimumWidth: 400
+                label: "Model: "
+                labelIndent: 20
                 Layout.topMargin: 20 * gapScale
-
-                Label {
-                    text: "Model: "
-                    Layout.preferredWidth: 80
-                    Layout.leftMargin: 20
-                    horizontalAlignment: Text.AlignRight
-                }
 
                 ComboBox {
                     id: columnModelSelection
@@ -158,12 +186,18 @@ ApplicationWindow {
                     textRole: "value"
                     model: listModel
 
-                    // Typed text that names no model becomes a row of its own; the controller
-                    // hears of it only when that row is activated. The combo box has already
-                    // looked the typed text up: when no row matched, no row is current after
-                    // the first Return, and the second Return appends the text.
+                    // A typed name of a row, in any letter case, chooses that row exactly as
+                    // the list does (the combo box's own search ignores the case too).
+                    // Typed text that names no row becomes a row of its own; the controller
+                    // hears of it only when that row is activated. When no row matched, no row
+                    // is current after the first Return, and the second Return appends the
+                    // text. A blank text never becomes a row.
                     onAccepted: {
-                        if (find(currentText) === -1) {
+                        var typedRow = find(editText, Qt.MatchFixedString);
+                        if (typedRow !== -1) {
+                            currentIndex = typedRow;
+                            activated(typedRow);
+                        } else if (find(currentText) === -1 && editText.trim() !== "") {
                             listModel.append({ value: editText });
                             currentIndex = find(editText);
                         }
@@ -173,20 +207,13 @@ ApplicationWindow {
             }
 
             // The column height is only logged by the controller; the row stays hidden.
-            RowLayout {
+            LabelRow {
                 id: heightModel
                 objectName: "heightModel"
                 visible: false
-                Layout.preferredHeight: 40
-                Layout.minimumWidth: 400
+                label: "Height: "
                 Layout.topMargin: 10
                 Layout.leftMargin: 20
-
-                Label {
-                    text: "Height: "
-                    Layout.preferredWidth: 80
-                    horizontalAlignment: Text.AlignRight
-                }
 
                 // Works in whole hundredths of a metre and shows metres with two decimals.
                 SpinBox {
@@ -228,18 +255,11 @@ ApplicationWindow {
                 }
             }
 
-            RowLayout {
+            LabelRow {
                 id: columnRange
                 objectName: "columnRange"
-                Layout.preferredHeight: 40
-                Layout.minimumWidth: 400
+                label: "Range: "
                 Layout.topMargin: 10 * gapScale
-
-                Label {
-                    text: "Range: "
-                    Layout.preferredWidth: 80
-                    horizontalAlignment: Text.AlignRight
-                }
 
                 // Each handle rests on what the controller accepted: writing the returned value
                 // back is itself a change, which the controller then returns unchanged.
@@ -256,73 +276,47 @@ ApplicationWindow {
                     second.value: 100
                     first.onValueChanged: first.value = velarix.updateFocalMin(first.value)
                     second.onValueChanged: second.value = velarix.updateFocalMax(second.value)
+                    // Page Up and Page Down move the handle that has the focus by one step, as
+                    // the arrow keys do.
+                    Keys.onPressed: {
+                        var node = first.handle.activeFocus ? first
+                                 : second.handle.activeFocus ? second : null;
+                        if (node === null)
+                            return;
+                        if (event.key === Qt.Key_PageUp)
+                            node.increase();
+                        else if (event.key === Qt.Key_PageDown)
+                            node.decrease();
+                        else
+                            return;
+                        event.accepted = true;
+                    }
                 }
 
-                TextInput {
+                ValueField {
                     id: focalMin
                     objectName: "focalMin"
-                    width: 50
-                    Layout.minimumWidth: 50
-                    Layout.maximumWidth: 50
                     font.pixelSize: defaultTextSize
-                    horizontalAlignment: TextInput.AlignHCenter
-                    cursorVisible: false
-                    validator: RegExpValidator { regExp: /[+-]?\d*[\.,]?\d+/ }
-                    text: columnRangeSlider.first.value
+                    shownText: columnRangeSlider.first.value
                     // Whole percent only: 12,5 gives 12.
-                    onEditingFinished: columnRangeSlider.first.value = parseInt(text)
-
-                    Rectangle {
-                        z: -1
-                        width: 50
-                        height: 25
-                        border.width: 1
-                        border.color: "#4c4c4c"
-                        anchors.left: parent.left
-                        anchors.top: parent.top
-                        anchors.topMargin: -5
-                    }
+                    onCommitted: columnRangeSlider.first.value = parseInt(typed)
                 }
 
-                TextInput {
+                ValueField {
                     id: focalMax
                     objectName: "focalMax"
-                    width: 50
-                    Layout.minimumWidth: 50
-                    Layout.maximumWidth: 50
                     Layout.leftMargin: 5
                     font.pixelSize: defaultTextSize
-                    horizontalAlignment: TextInput.AlignHCenter
-                    cursorVisible: false
-                    validator: RegExpValidator { regExp: /[+-]?\d*[\.,]?\d+/ }
-                    text: columnRangeSlider.second.value
-                    onEditingFinished: columnRangeSlider.second.value = parseInt(text)
-
-                    Rectangle {
-                        z: -1
-                        width: 50
-                        height: 25
-                        border.width: 1
-                        border.color: "#4c4c4c"
-                        anchors.left: parent.left
-                        anchors.top: parent.top
-                        anchors.topMargin: -5
-                    }
+                    shownText: columnRangeSlider.second.value
+                    onCommitted: columnRangeSlider.second.value = parseInt(typed)
                 }
             }
 
-            RowLayout {
+            LabelRow {
                 id: columnBalance
                 objectName: "columnBalance"
-                Layout.preferredHeight: 40
-                Layout.minimumWidth: 400
+                label: "Balance: "
                 Layout.topMargin: 10 * gapScale
-
-                Label {
-                    text: "Balance: "
-                    Layout.preferredWidth: 80
-                    horizontalAlignment: Text.AlignRight
-                }
 
                 // Keeps its unrounded value; the controller rounds to hundredths itself.
                 Slider {
@@ -336,39 +330,32 @@ ApplicationWindow {
                     stepSize: 0.01
                     value: 0
                     onValueChanged: velarix.updateSpatialBalance(value)
+                    // Page Up and Page Down move the balance by a tenth (ten steps), rounded to
+                    // whole hundredths (its steps); the slider keeps it within -1..1.
+                    Keys.onPressed: {
+                        var tenth = 0;
+                        if (event.key === Qt.Key_PageUp)
+                            tenth = 0.1;
+                        else if (event.key === Qt.Key_PageDown)
+                            tenth = -0.1;
+                        else
+                            return;
+                        value = Math.round((value + tenth) * 100) / 100;
+                        event.accepted = true;
+                    }
                 }
 
-                TextInput {
+                ValueField {
                     id: balanceVal
                     objectName: "balanceVal"
-                    width: 50
-                    Layout.minimumWidth: 50
-                    Layout.maximumWidth: 50
                     font.pixelSize: defaultTextSize
-                    horizontalAlignment: TextInput.AlignHCenter
-                    cursorVisible: false
-                    validator: RegExpValidator { regExp: /[+-]?\d*[\.,]?\d+/ }
                     // Rounded as the controller rounds (halves away from zero): -0.125 shows
                     // -0.13, the value the controller keeps and a save writes.
-                    text: (columnBalanceSlider.value < 0
-                           ? -Math.round(-columnBalanceSlider.value * 100)
-                           : Math.round(columnBalanceSlider.value * 100)) / 100
+                    shownText: (columnBalanceSlider.value < 0
+                                ? -Math.round(-columnBalanceSlider.value * 100)
+                                : Math.round(columnBalanceSlider.value * 100)) / 100
                     // Both 0,25 and 0.25 are read; the slider keeps the number within -1..1.
-                    onEditingFinished: {
-                        if (acceptableInput)
-                            columnBalanceSlider.value = numConvert(text);
-                    }
-
-                    Rectangle {
-                        z: -1
-                        width: 50
-                        height: 25
-                        border.width: 1
-                        border.color: "#4c4c4c"
-                        anchors.left: parent.left
-                        anchors.top: parent.top
-                        anchors.topMargin: -5
-                    }
+                    onCommitted: columnBalanceSlider.value = numConvert(typed)
                 }
             }
 
@@ -378,79 +365,21 @@ ApplicationWindow {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20 * gapScale
 
-                // The covering mouse areas carry the click: only a mouse click saves, activating a
-                // focused button from the keyboard does nothing.
-                Button {
+                // Only a mouse click saves: activating a focused button from the keyboard does
+                // nothing (see SaveButton.qml).
+                SaveButton {
                     id: saveBtnCatt
                     objectName: "saveBtnCatt"
                     text: "Save CATT File as"
-                    highlighted: true
-                    Material.background: "#b49345"
-                    Layout.leftMargin: 5
-                    Layout.rightMargin: 5
-
-                    MouseArea {
-                        objectName: "saveBtnCattMouseArea"
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: velarix.saveAsFile("catt")
-                    }
+                    onMouseClicked: velarix.saveAsFile("catt")
                 }
 
-                Button {
+                SaveButton {
                     id: saveBtnEase
                     objectName: "saveBtnEase"
                     text: "Save EASE File as"
-                    highlighted: true
-                    Material.background: "#b49345"
-                    Layout.leftMargin: 5
-                    Layout.rightMargin: 5
-
-                    MouseArea {
-                        objectName: "saveBtnEaseMouseArea"
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: velarix.saveAsFile("ease")
-                    }
+                    onMouseClicked: velarix.saveAsFile("ease")
                 }
-            }
-        }
-    }
-
-    // Opens the coverage window: a small button in the top corner, beside the logo and outside the
-    // layout, so the window's rows stay where they are at every size.
-    ToolButton {
-        id: coverageButton
-        objectName: "coverageButton"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 4
-        implicitWidth: 36
-        implicitHeight: 36
-        padding: 6
-        ToolTip.visible: hovered
-        ToolTip.delay: 500
-        ToolTip.text: "Coverage preview"
-        Accessible.name: "Coverage preview"
-        onClicked: openCoverageWindow()
-
-        // A column seen from the side with its beam: a lobe aimed to the right.
-        contentItem: Canvas {
-            onPaint: {
-                var ctx = getContext("2d");
-                ctx.reset();
-                var w = width, h = height;
-                ctx.fillStyle = "#4c4c4c";
-                ctx.fillRect(w * 0.08, h * 0.12, w * 0.12, h * 0.76);
-                ctx.strokeStyle = "#b49345";
-                ctx.lineWidth = 2;
-                ctx.beginPath();
-                ctx.moveTo(w * 0.26, h * 0.5);
-                ctx.bezierCurveTo(w * 0.55, h * 0.02, w * 1.02, h * 0.2, w * 0.94, h * 0.5);
-                ctx.bezierCurveTo(w * 1.02, h * 0.8, w * 0.55, h * 0.98, w * 0.26, h * 0.5);
-                ctx.stroke();
             }
         }
     }

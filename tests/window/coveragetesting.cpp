@@ -57,23 +57,39 @@ QVariantMap CoverageTesting::pictureInfo(const QString &path) const
             {QStringLiteral("height"), image.height()}};
 }
 
-int CoverageTesting::pixelsNear(QQuickItem *item, const QColor &colour, int tolerance) const
+namespace {
+
+int pixelsNearIn(const QImage &image, const QRectF &area, const QColor &colour, int tolerance)
 {
-    if (!item || !item->window())
-        return -1;
-    const QImage shown = item->window()->grabWindow();
-    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const QRect pixels = area.toAlignedRect().intersected(shown.rect());
+    const QRect pixels = area.toAlignedRect().intersected(image.rect());
     int count = 0;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const QColor seen = shown.pixelColor(x, y);
+            const QColor seen = image.pixelColor(x, y);
             if (std::abs(seen.red() - colour.red()) <= tolerance &&
                 std::abs(seen.green() - colour.green()) <= tolerance &&
                 std::abs(seen.blue() - colour.blue()) <= tolerance)
                 ++count;
         }
     return count;
+}
+
+} // namespace
+
+int CoverageTesting::pixelsNear(QQuickItem *item, const QColor &colour, int tolerance) const
+{
+    if (!item || !item->window())
+        return -1;
+    return pixelsNearIn(item->window()->grabWindow(),
+                        item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), colour,
+                        tolerance);
+}
+
+int CoverageTesting::pixelsNearInPicture(const QString &path, const QRectF &area,
+                                         const QColor &colour, int tolerance) const
+{
+    const QImage picture(path);
+    return picture.isNull() ? -1 : pixelsNearIn(picture, area, colour, tolerance);
 }
 
 QString CoverageTesting::diagnosticLine(const QVariantList &numbers) const

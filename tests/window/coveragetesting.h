@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -40,6 +41,9 @@ public:
     // How many pixels of `item`, as its window shows it now, are within `tolerance` (per colour
     // channel) of `colour`.
     Q_INVOKABLE int pixelsNear(QQuickItem *item, const QColor &colour, int tolerance) const;
+    // The same for the pixels of a picture file within `area` (-1 when the file is no picture).
+    Q_INVOKABLE int pixelsNearInPicture(const QString &path, const QRectF &area,
+                                        const QColor &colour, int tolerance) const;
 
     // Doubles as one diagnostic line writes them (six significant digits, one space between).
     Q_INVOKABLE QString diagnosticLine(const QVariantList &numbers) const;

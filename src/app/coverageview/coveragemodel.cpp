@@ -7,13 +7,13 @@
 #include "export/exportfile.h"
 #include "export/wholefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVariantMap>
 #include <QtQml>
@@ -232,6 +232,7 @@ bool CoverageModel::savePicture(QQuickWindow *window, const QString &path)
                    true);
         return false;
     };
+    clearMessage();
     if (!window)
         return refuse(QStringLiteral("there is no window to take a picture of"));
     if (path.contains(QChar(0)))
@@ -240,19 +241,18 @@ bool CoverageModel::savePicture(QQuickWindow *window, const QString &path)
     if (picture.isNull())
         return refuse(QStringLiteral("the window could not be drawn into a picture"));
 
-    // Complete or not at all, as every file the program writes.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return refuse(file.errorString());
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        const QString why =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return refuse(why);
-    }
-    if (!file.commit())
-        return refuse(file.errorString());
+    // Encoded in memory, where writing cannot fail, then written complete or not at all as every
+    // file the program writes. The file's failure is then reported once, here, and not also by
+    // the PNG library on stderr.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
+        return refuse(writer.errorString());
+    QString reason;
+    if (!writeWholeFile(path, png, &reason))
+        return refuse(reason);
     setMessage(QStringLiteral("Saved %1.").arg(shownPath), false);
     return true;
 }
@@ -269,6 +269,7 @@ QString CoverageModel::startFolder() const
 
 QString CoverageModel::chooseDataPrefix()
 {
+    clearMessage();
     const QString proposed = QStringLiteral("%1-Velarix_%2_coverage")
                                  .arg(QString::fromLatin1(currentDateTime()), modelName());
     const QString chosen = QFileDialog::getSaveFileName(
@@ -282,6 +283,7 @@ QString CoverageModel::chooseDataPrefix()
 
 QString CoverageModel::choosePictureFile()
 {
+    clearMessage();
     const QString proposed = QStringLiteral("%1-Velarix_%2_coverage.png")
                                  .arg(QString::fromLatin1(currentDateTime()), modelName());
     QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save picture of the coverage"),

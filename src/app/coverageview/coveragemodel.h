@@ -92,14 +92,18 @@ public:
 
     // Writes the three CSV files under `prefix` (all or none) and sets the message.
     Q_INVOKABLE bool saveData(const QString &prefix);
-    // Writes a PNG picture of `window` to `path` and sets the message.
+    // Writes a PNG picture of `window` to `path` (all or nothing) and sets the message. The
+    // message of an earlier save is cleared first, so that the picture never shows it.
     Q_INVOKABLE bool savePicture(QQuickWindow *window, const QString &path);
     // Ask for a file in the save dialog, starting in the documents folder (later in the last
     // folder used) with a dated name; empty when cancelled. The data's answer is the prefix of
     // the three files: a chosen name's ".csv" and a file kind's suffix ("_steps", ...) are taken
-    // off. The picture's answer ends in ".png".
+    // off. The picture's answer ends in ".png". Asking starts a new save: the message of the
+    // last one is cleared.
     Q_INVOKABLE QString chooseDataPrefix();
     Q_INVOKABLE QString choosePictureFile();
+    // Forgets the message of the last save.
+    Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
 
     int modelCode() const { return preview.modelCode(); }
     QString modelName() const;

@@ -161,7 +161,7 @@ WindowTestCase {
             { tag: "beyond the range", typed: "5", slider: 1, shown: "1", line: "1" },
             { tag: "below the range", typed: "-2.5", slider: -1, shown: "-1", line: "-1" },
             // Not acceptable to the field: Return changes nothing.
-            { tag: "unfinished number", typed: "0,", slider: 0, shown: "0,", line: null },
+            { tag: "unfinished number", typed: "0,", slider: 0, shown: "0", line: null },
         ];
     }
 
@@ -329,5 +329,172 @@ WindowTestCase {
         compare(footer.y + footer.height, window.height - 10);
         var firstRow = control("columnModel");
         compare(firstRow.mapToItem(window.contentItem, 0, 0).y, title.y + title.height + 20);
+    }
+
+    // The control that has the keyboard focus: the named control whose item or part holds it, a
+    // range handle by its own name.
+    function focusedControl() {
+        var range = control("columnRangeSlider");
+        if (range.first.handle.activeFocus)
+            return "first handle";
+        if (range.second.handle.activeFocus)
+            return "second handle";
+        for (var item = window.activeFocusItem; item; item = item.parent) {
+            if (item.objectName !== "")
+                return item.objectName;
+        }
+        return "";
+    }
+
+    // Tab and Shift+Tab go through every control in reading order and round again; the buttons
+    // show a frame while they have the focus from the keyboard.
+    function test_tabOrder() {
+        var order = ["coverageButton", "columnModelSelection", "first handle", "second handle",
+                     "focalMin", "focalMax", "columnBalanceSlider", "balanceVal", "saveBtnCatt",
+                     "saveBtnEase"];
+        var framed = ["coverageButton", "saveBtnCatt", "saveBtnEase"];
+        function compareFrames(focused) {
+            framed.forEach(function (name) {
+                compare(control(name + "FocusFrame").visible, name === focused,
+                        "focus frame of " + name + " with " + focused + " focused");
+            });
+        }
+        window.contentItem.forceActiveFocus();
+        var seen = [];
+        for (var i = 0; i <= order.length; ++i) {
+            keyClick(Qt.Key_Tab);
+            seen.push(focusedControl());
+            compareFrames(seen[i]);
+        }
+        compare(seen, order.concat([order[0]]), "Tab");
+        seen = [];
+        for (i = 0; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            seen.push(focusedControl());
+        }
+        compare(seen, order.slice().reverse(), "Shift+Tab");
+    }
+
+    // Page Up and Page Down move the balance by a tenth and a range handle by its step; the
+    // controller's answer is shown as after any other change.
+    function test_pageKeys_data() {
+        return [
+            { tag: "balance up", focus: "balance", keys: [Qt.Key_PageUp], value: 0.1,
+              field: "balanceVal" },
+            { tag: "balance down twice", focus: "balance", keys: [Qt.Key_PageDown, Qt.Key_PageDown],
+              value: -0.2, field: "balanceVal" },
+            { tag: "first handle up", focus: "first", keys: [Qt.Key_PageUp], value: 10,
+              field: "focalMin" },
+            // 30 is beyond what the controller accepts for the start.
+            { tag: "first handle up thrice", focus: "first",
+              keys: [Qt.Key_PageUp, Qt.Key_PageUp, Qt.Key_PageUp], value: 25, field: "focalMin" },
+            { tag: "second handle down", focus: "second", keys: [Qt.Key_PageDown], value: 90,
+              field: "focalMax" },
+        ];
+    }
+
+    function test_pageKeys(data) {
+        var range = control("columnRangeSlider");
+        var balance = control("columnBalanceSlider");
+        var focused = { balance: balance, first: range.first.handle, second: range.second.handle };
+        var value = { balance: function () { return balance.value; },
+                      first: function () { return range.first.value; },
+                      second: function () { return range.second.value; } };
+        focused[data.focus].forceActiveFocus();
+        verify(focused[data.focus].activeFocus);
+
+        data.keys.forEach(function (key) { keyClick(key); });
+
+        compare(value[data.focus](), data.value);
+        compare(control(data.field).text, String(data.value));
+    }
+
+    // After every finished edit, acceptable or not, a field shows the value its control holds.
+    // `before` puts the control somewhere first; `finish` is the key that ends the edit (Tab
+    // leaves the field).
+    function test_finishedEditShowsControlValue_data() {
+        return [
+            { tag: "-0,125 into focalMin", field: "focalMin", typed: "-0,125", finish: Qt.Key_Return,
+              shown: "0" },
+            { tag: "0,9 into focalMin: the same whole percent", field: "focalMin", typed: "0,9",
+              finish: Qt.Key_Return, shown: "0" },
+            { tag: "focalMin at 25 emptied", before: "30", field: "focalMin", typed: "",
+              finish: Qt.Key_Return, shown: "25" },
+            { tag: "focalMax emptied and left", field: "focalMax", typed: "", finish: Qt.Key_Tab,
+              shown: "100" },
+            { tag: "200 into balanceVal at 1", before: "5", field: "balanceVal", typed: "200",
+              finish: Qt.Key_Return, shown: "1" },
+            { tag: "unfinished balance left", field: "balanceVal", typed: "0,", finish: Qt.Key_Tab,
+              shown: "0" },
+            { tag: "unfinished balance with Enter", field: "balanceVal", typed: "-", finish: Qt.Key_Enter,
+              shown: "0" },
+        ];
+    }
+
+    function test_finishedEditShowsControlValue(data) {
+        var range = control("columnRangeSlider");
+        var held = { focalMin: function () { return range.first.value; },
+                     focalMax: function () { return range.second.value; },
+                     balanceVal: function () { return control("columnBalanceSlider").value; } };
+        var field = control(data.field);
+        if (data.before !== undefined)
+            typeAndConfirm(field, data.before);
+
+        typeInto(field, data.typed);
+        if (data.typed === "")
+            keyClick(Qt.Key_Backspace);
+        compare(field.text, data.typed, "typed");
+        keyClick(data.finish);
+
+        compare(field.text, data.shown);
+        compare(String(held[data.field]()), data.shown);
+    }
+
+    // A typed name that is in the list, in any letter case, chooses that row as the list does:
+    // the controller, the coverage preview and the next export follow. Another name becomes a row
+    // at the second Return that the controller ignores; a blank text never becomes a row.
+    function test_typedModelName_data() {
+        return [
+            { tag: "known name in lower case", typed: "kr210m", returns: 1, rows: 6,
+              shown: "KR210M", model: "KR210M", code: 0 },
+            { tag: "known name as listed", typed: "KR560M", returns: 1, rows: 6, shown: "KR560M",
+              model: "KR560M", code: 5 },
+            { tag: "unknown name", typed: "KR999X", returns: 2, rows: 7, shown: "KR999X",
+              model: "KR330M" },
+            { tag: "empty text", typed: "", returns: 2, rows: 6, shown: "", model: "KR330M" },
+            { tag: "blank text", typed: "   ", returns: 2, rows: 6, shown: "", model: "KR330M" },
+        ];
+    }
+
+    function test_typedModelName(data) {
+        var combo = control("columnModelSelection");
+        DiagnosticLog.take();
+
+        typeInto(combo.contentItem, data.typed);
+        if (data.typed === "")
+            keyClick(Qt.Key_Backspace);
+        for (var i = 0; i < data.returns; ++i)
+            keyClick(Qt.Key_Return);
+
+        compare(combo.count, data.rows);
+        compare(combo.editText.trim(), data.shown);
+        compare(linesStartingWith("Model changed to"), data.code === undefined ? []
+                : ["Model changed to  " + data.model + "  (code " + data.code + " )"]);
+        compare(ControllerReference.stateOf(control("velarix")).model, data.model);
+        compare(control("coveragePreview").modelName, data.model);
+
+        var folder = ExportFiles.newFolder();
+        SaveDialogs.answerWith(folder + "/typed.xglc");
+        mouseClick(control("saveBtnEase"));
+        compare(SaveDialogs.dialogs().length, 1, "save dialogs opened");
+        var proposed = SaveDialogs.dialogs()[0].fileName;
+        verify(proposed.indexOf("-Velarix_" + data.model + "_custom.xglc") !== -1, proposed);
+        var run = ExportFiles.runExporter(["--model", data.model, "--format", "ease", "--output",
+                                           folder + "/reference.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        var saved = ExportFiles.bytes(folder + "/typed.xglc");
+        verify(saved.length > 0, "nothing saved");
+        verify(saved === ExportFiles.bytes(folder + "/reference.xglc"),
+               "the saved file is not the exporter's for " + data.model);
     }
 }

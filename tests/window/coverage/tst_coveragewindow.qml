@@ -10,6 +10,7 @@ WindowTestCase {
     name: "CoverageWindow"
 
     readonly property color pinnedColour: "#37474f"
+    readonly property color errorColour: "#b00020"
 
     SignalSpy {
         id: levelsSpy
@@ -480,5 +481,51 @@ WindowTestCase {
                 "The picture was not saved: cannot write " + folder
                 + "/missing/picture.png (No such file or directory).");
         compare(CoverageTesting.entries(folder), ["coverage.png"]);
+    }
+
+    // A save after a failed one starts without the failure's message: the picture shows none of
+    // its red text, and the window then tells only the new outcome.
+    function test_pictureAfterFailedDataSave() {
+        var coverageWindow = openCoverage();
+        var message = coverageControl(coverageWindow, "saveMessage");
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/missing/col.csv");
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(coverage().messageIsError);
+        // Where the message stands, red while it is shown.
+        var area = message.mapToItem(coverageWindow.contentItem, 0, 0);
+        area = Qt.rect(area.x, area.y, message.width, message.height);
+        verify(CoverageTesting.pixelsNear(message, errorColour, 40) > 20, "no red message shown");
+
+        CoverageTesting.answerSaveDialog(folder + "/after.png");
+        mouseClick(coverageControl(coverageWindow, "savePictureButton"));
+        compare(CoverageTesting.entries(folder), ["after.png"]);
+        compare(CoverageTesting.pixelsNearInPicture(folder + "/after.png", area, errorColour, 40), 0,
+                "red text in the picture");
+        compare(message.text, "Saved " + folder + "/after.png.");
+        verify(!coverage().messageIsError);
+    }
+
+    // Closed and opened again, the window shows no message of an earlier save and its band list
+    // is closed.
+    function test_reopenedWindowStartsAfresh() {
+        var coverageWindow = openCoverage();
+        var message = coverageControl(coverageWindow, "saveMessage");
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/missing/col.csv");
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(message.text.length > 0);
+
+        var combo = coverageControl(coverageWindow, "polarBand");
+        mouseClick(combo);
+        tryVerify(function () { return combo.popup.opened; }, 5000, "the list did not open");
+
+        coverageWindow.close();
+        tryVerify(function () { return !coverageWindow.visible; });
+        // The list fades out as it does on screen.
+        tryVerify(function () { return !combo.popup.visible; }, 2000, "the band list stayed open");
+        compare(openCoverage(), coverageWindow);
+        compare(message.text, "");
+        verify(!combo.popup.visible, "the band list opened again");
     }
 }
