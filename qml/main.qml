@@ -387,7 +387,7 @@ ApplicationWindow {
     Text {
         id: footerText
         objectName: "footer"
-        text: qsTr("Velarix Rividaze Zuzu 1.0")
+        text: qsTr("Velarix Rividaze Zuzu %1").arg(Qt.application.version)
         font.pixelSize: 10
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

@@ -1,4 +1,5 @@
 // Start-up: identity, look and locale, and the window loaded from the resource bundle.
+#include "app/coverageview/coveragemodel.h"
 #include "app/startup.h"
 #include "controller/velarix.h"
 #include "logcapture.h"
@@ -69,6 +70,13 @@ void TestStartup::mainWindowLoads()
     QCOMPARE(window->title(), QStringLiteral(":: Velarix Rividaze Zuzu ::"));
     QCOMPARE(window->findChildren<Velarix *>().size(), 1);
     QCOMPARE(log.others, QStringList()); // no QML warnings
+
+    // The coverage prediction costs milliseconds: it waits until the coverage window opens.
+    auto *coverage = window->findChild<CoverageModel *>(QStringLiteral("coveragePreview"));
+    QVERIFY(coverage);
+    QVERIFY(!coverage->isComputed());
+    QVERIFY(QMetaObject::invokeMethod(window, "openCoverageWindow"));
+    QTRY_VERIFY(coverage->isComputed());
 }
 
 void TestStartup::missingWindowIsReported()

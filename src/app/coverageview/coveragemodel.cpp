@@ -32,8 +32,22 @@ QString fixed(double value, int decimals)
 
 CoverageModel::CoverageModel(QObject *parent)
     : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency))
+{}
+
+const CoveragePreview &CoverageModel::prediction() const
 {
-    levelsUpdated();
+    if (!preview) {
+        preview = std::make_unique<CoveragePreview>();
+        if (steering.modelCode != preview->modelCode())
+            preview->setModel(steering.modelCode);
+        preview->setFocalMin(steering.focalMin);
+        preview->setFocalMax(steering.focalMax);
+        preview->setBalance(steering.balance);
+        preview->setMountingHeight(mounting);
+        preview->setListeningHeight(listening);
+        recomputeUniformity();
+    }
+    return *preview;
 }
 
 void CoverageModel::declareQML()
@@ -48,9 +62,11 @@ bool CoverageModel::setModel(int code)
 {
     if (code < 0 || code >= kModelCount)
         return false;
-    if (code == preview.modelCode())
+    if (code == steering.modelCode)
         return true;
-    preview.setModel(code);
+    steering.setModel(code);
+    if (preview)
+        preview->setModel(code);
     emit stepsChanged();
     levelsUpdated();
     return true;
@@ -58,48 +74,59 @@ bool CoverageModel::setModel(int code)
 
 QString CoverageModel::modelName() const
 {
-    return QString::fromLatin1(preview.model().name);
+    return QString::fromLatin1(steering.model().name);
 }
 
 void CoverageModel::setFocalMin(double requested)
 {
-    if (acceptedFocalMin(requested) == preview.focalMin())
+    if (acceptedValue(SteeringValue::focalMin, requested) == steering.focalMin)
         return;
-    preview.setFocalMin(requested);
+    steering.set(SteeringValue::focalMin, requested);
+    if (preview)
+        preview->setFocalMin(requested);
     emit stepsChanged();
     levelsUpdated();
 }
 
 void CoverageModel::setFocalMax(double requested)
 {
-    if (acceptedFocalMax(requested) == preview.focalMax())
+    if (acceptedValue(SteeringValue::focalMax, requested) == steering.focalMax)
         return;
-    preview.setFocalMax(requested);
+    steering.set(SteeringValue::focalMax, requested);
+    if (preview)
+        preview->setFocalMax(requested);
     emit stepsChanged();
     levelsUpdated();
 }
 
 void CoverageModel::setBalance(double requested)
 {
-    if (roundedToHundredths(requested) == preview.balance())
+    if (acceptedValue(SteeringValue::balance, requested) == steering.balance)
         return;
-    preview.setBalance(requested);
+    steering.set(SteeringValue::balance, requested);
+    if (preview)
+        preview->setBalance(requested);
     emit stepsChanged();
     levelsUpdated();
 }
 
 QVariantList CoverageModel::steps() const
 {
+    // From the catalogue and the state's gains: the table needs no prediction.
     QVariantList rows;
-    for (const CoverageStep &step : preview.steps()) {
+    const ArrayModel &model = steering.model();
+    const StepGains gainsDb = steering.stepGains();
+    for (int s = 0; s < model.stepCount; ++s) {
+        const double gainDb = gainsDb[static_cast<std::size_t>(s)];
+        const double delayMs = model.stepDelays[s];
         QVariantMap row;
-        row.insert(QStringLiteral("number"), step.number);
-        row.insert(QStringLiteral("drivers"), step.drivers);
-        row.insert(QStringLiteral("gainDb"), step.gainDb);
-        row.insert(QStringLiteral("delayMs"), step.delayMs);
+        row.insert(QStringLiteral("number"), s + 1);
+        row.insert(QStringLiteral("drivers"), model.stepTable[s].driverCount);
+        row.insert(QStringLiteral("gainDb"), gainDb);
+        row.insert(QStringLiteral("delayMs"), delayMs);
         // As the exports and the CSV files write them.
-        row.insert(QStringLiteral("gainText"), fixed(step.gainDb, 2));
-        row.insert(QStringLiteral("delayText"), fixed(step.delayMs, 3));
+        row.insert(QStringLiteral("gainText"), fixed(gainDb, 2));
+        row.insert(QStringLiteral("delayText"), fixed(delayMs, 3));
         rows.append(row);
     }
     return rows;
@@ -108,8 +135,9 @@ QVariantList CoverageModel::steps() const
 QVariantList CoverageModel::gains() const
 {
     QVariantList list;
-    for (double gain : preview.gains())
-        list.append(gain);
+    const StepGains gainsDb = steering.stepGains();
+    for (int s = 0; s < steering.model().stepCount; ++s)
+        list.append(gainsDb[static_cast<std::size_t>(s)]);
     return list;
 }
 
@@ -117,7 +145,9 @@ void CoverageModel::setMountingHeight(double requested)
 {
     if (acceptedMountingHeight(requested) == mountingHeight())
         return;
-    preview.setMountingHeight(requested);
+    mounting = acceptedMountingHeight(requested);
+    if (preview)
+        preview->setMountingHeight(mounting);
     emit heightsChanged();
     levelsUpdated();
 }
@@ -126,7 +156,9 @@ void CoverageModel::setListeningHeight(double requested)
 {
     if (acceptedListeningHeight(requested) == listeningHeight())
         return;
-    preview.setListeningHeight(requested);
+    listening = acceptedListeningHeight(requested);
+    if (preview)
+        preview->setListeningHeight(listening);
     emit heightsChanged();
     levelsUpdated();
 }
@@ -155,10 +187,10 @@ void CoverageModel::setPolarFrequency(int frequency)
 
 void CoverageModel::pin()
 {
-    const std::vector<double> &directivity = preview.field().directivityLevels();
+    const std::vector<double> &directivity = prediction().field().directivityLevels();
     const auto polarBegin = directivity.begin() + band * kElevationCount;
     reference.polarDb.assign(polarBegin, polarBegin + kElevationCount);
-    reference.distanceDb = preview.field().distanceLevels();
+    reference.distanceDb = prediction().field().distanceLevels();
     reference.description = stateDescription();
     emit pinChanged();
 }
@@ -182,9 +214,28 @@ QString CoverageModel::stateDescription() const
 
 void CoverageModel::levelsUpdated()
 {
+    if (preview)
+        recomputeUniformity();
+    emit levelsChanged();
+}
+
+double CoverageModel::distanceMedianDb() const
+{
+    prediction();
+    return median;
+}
+
+double CoverageModel::distanceShareWithin3Db() const
+{
+    prediction();
+    return shareWithin3Db;
+}
+
+void CoverageModel::recomputeUniformity() const
+{
     // The median of the level over distance, and how much of the audience lies within a few dB of
     // it: the front-to-back uniformity at a glance.
-    std::vector<double> sorted = preview.field().distanceLevels();
+    std::vector<double> sorted = preview->field().distanceLevels();
     const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
     std::nth_element(sorted.begin(), middle, sorted.end());
     median = *middle;
@@ -192,7 +243,6 @@ void CoverageModel::levelsUpdated()
         return std::abs(level - median) <= kUniformityHalfWidthDb;
     });
     shareWithin3Db = static_cast<double>(within) / static_cast<double>(sorted.size());
-    emit levelsChanged();
 }
 
 void CoverageModel::setMessage(const QString &text, bool isError)
@@ -204,7 +254,7 @@ void CoverageModel::setMessage(const QString &text, bool isError)
 
 bool CoverageModel::saveData(const QString &prefix)
 {
-    const std::vector<WholeFile> files = coverageFiles(coverageCsvTexts(preview), prefix);
+    const std::vector<WholeFile> files = coverageFiles(coverageCsvTexts(prediction()), prefix);
     QString failedPath;
     QString reason;
     if (!writeWholeFiles(files, &failedPath, &reason)) {

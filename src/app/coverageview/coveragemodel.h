@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 class QQuickWindow;
@@ -69,6 +70,9 @@ class CoverageModel : public QObject
     Q_PROPERTY(double distanceMedianDb READ distanceMedianDb NOTIFY levelsChanged)
     Q_PROPERTY(double distanceShareWithin3Db READ distanceShareWithin3Db NOTIFY levelsChanged)
 
+    // Whether the prediction has been computed yet (it is, once the coverage window shows it).
+    Q_PROPERTY(bool computed READ isComputed NOTIFY levelsChanged)
+
     Q_PROPERTY(bool pinned READ isPinned NOTIFY pinChanged)
     Q_PROPERTY(QString pinnedDescription READ pinnedDescription NOTIFY pinChanged)
 
@@ -105,19 +109,20 @@ public:
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
 
-    int modelCode() const { return preview.modelCode(); }
+    int modelCode() const { return steering.modelCode; }
     QString modelName() const;
-    double focalMin() const { return preview.focalMin(); }
-    double focalMax() const { return preview.focalMax(); }
-    double balance() const { return preview.balance(); }
+    double focalMin() const { return steering.focalMin; }
+    double focalMax() const { return steering.focalMax; }
+    double balance() const { return steering.balance; }
+    const SteeringState &state() const { return steering; }
     void setFocalMin(double requested);
     void setFocalMax(double requested);
     void setBalance(double requested);
     QVariantList steps() const;
     QVariantList gains() const;
 
-    double mountingHeight() const { return preview.field().mountingHeight(); }
-    double listeningHeight() const { return preview.field().listeningHeight(); }
+    double mountingHeight() const { return mounting; }
+    double listeningHeight() const { return listening; }
     void setMountingHeight(double requested);
     void setListeningHeight(double requested);
     static double minMountingHeight() { return kMinMountingHeight; }
@@ -130,8 +135,8 @@ public:
     int polarBand() const { return band; }
     void setPolarFrequency(int frequency);
 
-    double distanceMedianDb() const { return median; }
-    double distanceShareWithin3Db() const { return shareWithin3Db; }
+    double distanceMedianDb() const;
+    double distanceShareWithin3Db() const;
 
     bool isPinned() const { return !reference.polarDb.empty(); }
     QString pinnedDescription() const { return reference.description; }
@@ -140,8 +145,10 @@ public:
     QString message() const { return lastMessage; }
     bool messageIsError() const { return lastMessageIsError; }
 
-    // What the views draw.
-    const CoveragePreview &prediction() const { return preview; }
+    // What the views draw. The prediction is computed the first time anything asks for it (the
+    // coverage window, when it first opens), so that the main window starts without its cost.
+    const CoveragePreview &prediction() const;
+    bool isComputed() const { return preview != nullptr; }
 
     // The prefix of the three data files for a name chosen in the save dialog.
     static QString dataPrefixFor(const QString &chosenFile);
@@ -161,10 +168,16 @@ private:
     QString stateDescription() const;
     QString startFolder() const;
 
-    CoveragePreview preview;
+    void recomputeUniformity() const;
+
+    // The state the main window feeds, always; the prediction of it once computed.
+    SteeringState steering;
+    double mounting = kDefaultMountingHeight;
+    double listening = kDefaultListeningHeight;
+    mutable std::unique_ptr<CoveragePreview> preview;
     int band;
-    double median = 0;
-    double shareWithin3Db = 0;
+    mutable double median = 0;
+    mutable double shareWithin3Db = 0;
     PinnedCoverage reference;
     QString lastMessage;
     bool lastMessageIsError = false;
