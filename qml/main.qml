@@ -73,6 +73,30 @@ ApplicationWindow {
         }
     }
 
+    // Sets the window's controls to a steering as a user would: the model row (only when it is not
+    // already the current catalogue row), both range handles, the balance slider and the hidden
+    // height box, in that order. The controller therefore receives exactly the calls that a
+    // user's changes make, and logs them; the coverage preview follows as always. Returns what
+    // the controls hold afterwards, which is what the controller accepted.
+    function applySteering(modelCode, focalMinValue, focalMaxValue, balanceValue, heightValue) {
+        if (modelCode >= 0 && modelCode < 6 && columnModelSelection.currentIndex !== modelCode) {
+            columnModelSelection.currentIndex = modelCode;
+            columnModelSelection.activated(modelCode);
+        }
+        columnRangeSlider.first.value = focalMinValue;
+        columnRangeSlider.second.value = focalMaxValue;
+        columnBalanceSlider.value = balanceValue;
+        if (heightValue !== undefined)
+            heightspinbox.value = Math.round(heightValue * heightspinbox.factor);
+        return {
+            "model": columnModelSelection.currentIndex,
+            "focalMin": columnRangeSlider.first.value,
+            "focalMax": columnRangeSlider.second.value,
+            "balance": Math.round(columnBalanceSlider.value * 100) / 100,
+            "columnHeight": heightspinbox.value / heightspinbox.factor
+        };
+    }
+
     function openCoverageWindow() {
         coverageWindowLoader.active = true;
         var coverageWindow = coverageWindowLoader.item;

@@ -497,4 +497,28 @@ WindowTestCase {
         verify(saved === ExportFiles.bytes(folder + "/reference.xglc"),
                "the saved file is not the exporter's for " + data.model);
     }
+
+    // Applying a steering (a fitted state, an opened design) moves the controls as a user would:
+    // the controller hears the model, then each handle, the balance and the height, and holds the
+    // accepted values; an adjusted value shows where the control rests.
+    function test_applySteering() {
+        DiagnosticLog.take();
+        var held = window.applySteering(4, 10, 80, -0.25, 3.0);
+        compare(linesStartingWith("").filter(function (line) {
+            return /changed to/.test(line);
+        }), ["Model changed to  KR470T  (code 4 )", "focalMin changed to : 10",
+             "focalMax changed to : 80", "spatialBalance changed to : -0.25",
+             "columnHeight changed to : 3"]);
+        var state = ControllerReference.stateOf(control("velarix"));
+        compare([state.model, state.focalMin, state.focalMax, state.balance, state.height],
+                ["KR470T", 10, 80, -0.25, 3]);
+        compare(control("coveragePreview").modelName, "KR470T");
+        compare(control("focalMin").text, "10");
+
+        // The same model again is no change of the model; a start beyond 25 rests at 25.
+        held = window.applySteering(4, 30, 80, -0.25);
+        compare(linesStartingWith("Model changed"), []);
+        compare(held.focalMin, 25);
+        compare(ControllerReference.stateOf(control("velarix")).focalMin, 25);
+    }
 }
