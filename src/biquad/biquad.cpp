@@ -1,11 +1,11 @@
 #include "biquad.h"
 
+#include "core/units.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // An analogue transfer function in ascending powers of s:
 //   H(s) = (B0 + B1 s + B2 s^2) / (A0 + A1 s + A2 s^2)

@@ -1,6 +1,7 @@
 #include "coverageplots.h"
 
 #include "app/coverageview/coveragemodel.h"
+#include "core/units.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The level range that the map's colours, the polar's rings and the distance axis show; lower
 // levels are drawn at its bottom.
