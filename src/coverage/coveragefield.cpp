@@ -58,10 +58,8 @@ void toRelativeLevels(const std::vector<double> &power, double *levels)
     double maximum = 0;
     for (double p : power)
         maximum = std::max(maximum, p);
-    for (std::size_t i = 0; i < power.size(); ++i) {
-        const double ratio = power[i] / maximum;
-        levels[i] = ratio > kFloorPowerRatio ? kDbPerNeper * std::log(ratio) : kLevelFloorDb;
-    }
+    for (std::size_t i = 0; i < power.size(); ++i)
+        levels[i] = relativeLevelDb(power[i] / maximum);
 }
 
 // The piston's directivity at u, from the table or the exact form.
@@ -96,6 +94,42 @@ inline void addPhased(bool reference, int count, const double *cyclesPerMetre, d
     }
 }
 
+// The plane's innermost work goes to a function of its own that GCC and Clang also compile for
+// AVX2 where the loader can pick the variant by processor (x86-64, ELF): twice as many phase
+// factors per instruction. No fused multiply-add is enabled, so every variant rounds exactly
+// alike and the prediction is the same on every machine.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VELARIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VELARIX_WIDE_VECTORS
+#endif
+
+// Adds one driver's terms at range `range` and off-axis sine `sinOffAxis` to its step's sums of
+// the `count` bands from `first` on.
+VELARIX_WIDE_VECTORS void addDriverAtPoint(bool reference, const PistonTable &table,
+                                           const double *amplitude, int first, int count,
+                                           double range, double sinOffAxis, double *sumRe,
+                                           double *sumIm)
+{
+    const BandConstants &band = bandConstants();
+    const double *kaPerSine = band.kaPerSine + first;
+    // One division per driver rather than per band: this loop is most of a side view.
+    const double inverseRange = 1 / range;
+    double weight[kResponseBands];
+    if (reference) {
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * pistonDirectivity(kaPerSine[b] * sinOffAxis) * inverseRange;
+    } else if (kaPerSine[count - 1] < table.span()) {
+        // |sin| <= 1 (to within rounding): every u of these bands is within the table.
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * table.withinSpan(kaPerSine[b] * sinOffAxis) * inverseRange;
+    } else {
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * table(kaPerSine[b] * sinOffAxis) * inverseRange;
+    }
+    addPhased(reference, count, band.cyclesPerMetre + first, -range, weight, sumRe, sumIm);
+}
+
 // A driver's response per band as a linear amplitude.
 std::array<double, kResponseBands> linearResponse(const CoverageDriver &driver)
 {
@@ -124,6 +158,11 @@ std::vector<double> delayPhasorsOf(const CoverageColumn &column, int first, int 
 }
 
 } // namespace
+
+double relativeLevelDb(double powerRatio)
+{
+    return powerRatio > kFloorPowerRatio ? kDbPerNeper * std::log(powerRatio) : kLevelFloorDb;
+}
 
 int bandIndexOf(int frequency)
 {
@@ -175,11 +214,11 @@ void PlanePower::coefficients(const PlanePoint *points, int count, double mounti
     const BandConstants &band = bandConstants();
     const int first = band.distanceFirst;
     const int bands = band.distanceCount;
+    const PistonTable &table = pistonTable();
     std::vector<double> re(static_cast<std::size_t>(steps * bands));
     std::vector<double> im(re.size());
     std::vector<double> qRe(static_cast<std::size_t>(steps));
     std::vector<double> qIm(qRe.size());
-    double weight[kResponseBands];
 
     for (int i = 0; i < count; ++i) {
         const double r = points[i].distance;
@@ -197,11 +236,9 @@ void PlanePower::coefficients(const PlanePoint *points, int count, double mounti
             if (!(cosOffAxis > 0))
                 continue;
             const double sinOffAxis = (dz * driver.cosTilt - dx * driver.sinTilt) / range;
-            for (int b = 0; b < bands; ++b)
-                weight[b] = driver.amplitude[static_cast<std::size_t>(first + b)] *
-                            piston(reference, band.kaPerSine[first + b] * sinOffAxis) / range;
-            addPhased(reference, bands, band.cyclesPerMetre + first, -range, weight,
-                      re.data() + driver.step * bands, im.data() + driver.step * bands);
+            addDriverAtPoint(reference, table, driver.amplitude.data() + first, first, bands, range,
+                             sinOffAxis, re.data() + driver.step * bands,
+                             im.data() + driver.step * bands);
         }
 
         // With each step's delay applied (q_s), the power of a band is

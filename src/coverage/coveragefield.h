@@ -54,6 +54,10 @@ constexpr double kDefaultListeningHeight = 1.2;
 // Every level of the prediction is relative to its maximum and no lower than this.
 constexpr double kLevelFloorDb = -60;
 
+// A power relative to the maximum as such a level: 10 log10 of it, or kLevelFloorDb when it is
+// that low (or not a number, as when there is no power at all).
+double relativeLevelDb(double powerRatio);
+
 // The index of a band in the response tables (kBandFrequencies), or -1 when there is none.
 int bandIndexOf(int frequency);
 

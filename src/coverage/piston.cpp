@@ -68,6 +68,7 @@ double pistonDirectivity(double u)
 PistonTable::PistonTable(double maxU) : samplesPerUnit(1024)
 {
     lastInterval = static_cast<int>(std::ceil(maxU * samplesPerUnit)) + 1;
+    lastPosition = std::nextafter(static_cast<double>(lastInterval), 0.0);
     samples.resize(static_cast<std::size_t>(lastInterval) + 1);
     for (int i = 0; i <= lastInterval; ++i)
         samples[static_cast<std::size_t>(i)] = pistonDirectivity(i / samplesPerUnit);
