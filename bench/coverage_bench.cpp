@@ -2,8 +2,16 @@
 // - CoverageModelChange: a new model (both fields, gains and levels);
 // - CoverageParameterChange: a new balance (the gains recombined into levels; a focal range
 //   change does the same work);
-// - CoverageHeightChange: a new mounting height (the audience plane and the levels).
+// - CoverageHeightChange: a new mounting height (the audience plane and the levels);
+// - AudienceFit: the whole search of one model for the zone 3..25 m, ears at 1.2 m, column at
+//   2.5 m (the zone's coefficients included); AudienceFitAllModels: all six;
+// - AudienceSpread: the spread of one state over that zone;
+// - SideViewColumnChange: a new model or mounting height (every section point's coefficients);
+// - SideViewGainChange: a new balance (the coefficients recombined into the section's levels).
+#include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/sideview.h"
+#include "core/steering.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +52,63 @@ void heightChange(benchmark::State &state, int code)
     }
 }
 
+// The gains the controller computes for a state.
+std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
+{
+    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
+    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
+    return gains;
+}
+
+void audienceFit(benchmark::State &state, int code)
+{
+    const AudienceZone zone; // 3..25 m, ears 1.2 m, mounted at 2.5 m
+    for (auto _ : state) {
+        const AudienceFit fit = fitAudience(code, zone);
+        benchmark::DoNotOptimize(fit.spreadDb);
+    }
+}
+
+void audienceFitAllModels(benchmark::State &state)
+{
+    const AudienceZone zone;
+    for (auto _ : state) {
+        const std::vector<AudienceFit> fits = fitAllModels(zone);
+        benchmark::DoNotOptimize(fits.data());
+    }
+}
+
+void audienceSpread(benchmark::State &state, int code)
+{
+    const AudienceEvaluator evaluator(code, AudienceZone{});
+    const std::vector<double> gains = gainsOf(code, 10, 80, 0.37);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(evaluator.spreadDb(gains));
+}
+
+void sideViewColumnChange(benchmark::State &state, int code)
+{
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    for (auto _ : state) {
+        const SideViewCoefficients section(column, kDefaultMountingHeight);
+        benchmark::DoNotOptimize(section.memoryBytes());
+    }
+}
+
+void sideViewGainChange(benchmark::State &state, int code)
+{
+    const SideViewCoefficients section(coverageColumn(kArrayModels[code]), kDefaultMountingHeight);
+    const std::vector<double> gains[2] = {gainsOf(code, 0, 100, 0.37),
+                                          gainsOf(code, 0, 100, -0.52)};
+    std::vector<double> levels;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        section.levelsDb(gains[flip ? 0 : 1], levels);
+        benchmark::DoNotOptimize(levels.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,7 +124,22 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("CoverageHeightChange/" + name).c_str(), heightChange, code)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("AudienceFit/" + name).c_str(), audienceFit, code)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("AudienceSpread/" + name).c_str(), audienceSpread, code)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("SideViewColumnChange/" + name).c_str(), sideViewColumnChange,
+                                     code)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("SideViewGainChange/" + name).c_str(), sideViewGainChange,
+                                     code)
+            ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("AudienceFitAllModels", audienceFitAllModels)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -63,3 +63,26 @@ CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview)
 {
     return coverageCsvTexts(preview.steps(), preview.field());
 }
+
+std::string sideViewCsvText(const std::vector<double> &levels)
+{
+    std::string text;
+    if (levels.size() != static_cast<std::size_t>(kSectionPointCount))
+        return text;
+    text.reserve(static_cast<std::size_t>(kSectionPointCount) * 7 + 4000);
+    text = "height_m";
+    for (int i = 0; i < kSectionDistanceCount; ++i) {
+        text += ',';
+        appendFixed(text, sectionDistanceMetres(i), 1);
+    }
+    text += '\n';
+    for (int j = 0; j < kSectionHeightCount; ++j) {
+        appendFixed(text, sectionHeightMetres(j), 1);
+        for (int i = 0; i < kSectionDistanceCount; ++i) {
+            text += ',';
+            appendFixed(text, levels[static_cast<std::size_t>(sectionPoint(i, j))], 2);
+        }
+        text += '\n';
+    }
+    return text;
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "coverage/coveragepreview.h"
+#include "coverage/sideview.h"
 
 #include <string>
 
@@ -25,6 +26,13 @@ struct CoverageCsvTexts
 constexpr const char *kStepsCsvSuffix = "_steps.csv";
 constexpr const char *kDirectivityCsvSuffix = "_directivity.csv";
 constexpr const char *kDistanceCsvSuffix = "_distance.csv";
+
+// The side view as PREFIX_sideview.csv: the header height_m and the 396 section distances
+// (0.5..40.0, %.1f), then one row per height from 0.0 to 10.0 m (%.1f) with its levels (%.2f).
+// `levels` as SideViewCoefficients::levelsDb gives them (kSectionPointCount values); an empty
+// text for any other count.
+constexpr const char *kSideViewCsvSuffix = "_sideview.csv";
+std::string sideViewCsvText(const std::vector<double> &levels);
 
 CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
                                   const CoverageField &field);

@@ -1,15 +1,15 @@
-#include "coveragefield.h"
+#include "coverage/coveragefield.h"
+
+#include "core/units.h"
+#include "coverage/twohalves.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegree = kPi / 180;
+constexpr double kDegree = kRadiansPerDegree;
 constexpr double kDbPerNeper = 10 / 2.302585092994046; // 10 log10(x) = kDbPerNeper * ln(x)
 
 // Powers below the maximum times this are shown at the floor.
@@ -51,11 +51,6 @@ const BandConstants &bandConstants()
     return constants;
 }
 
-int pairCount(int steps)
-{
-    return steps * (steps + 1) / 2;
-}
-
 // 10 log10 of each power relative to the largest, floored; all at the floor when there is no
 // power at all.
 void toRelativeLevels(const std::vector<double> &power, double *levels)
@@ -63,33 +58,111 @@ void toRelativeLevels(const std::vector<double> &power, double *levels)
     double maximum = 0;
     for (double p : power)
         maximum = std::max(maximum, p);
-    for (std::size_t i = 0; i < power.size(); ++i) {
-        const double ratio = power[i] / maximum;
-        levels[i] = ratio > kFloorPowerRatio ? kDbPerNeper * std::log(ratio) : kLevelFloorDb;
+    for (std::size_t i = 0; i < power.size(); ++i)
+        levels[i] = relativeLevelDb(power[i] / maximum);
+}
+
+// The piston's directivity at u, from the table or the exact form.
+inline double piston(bool reference, double u)
+{
+    return reference ? pistonDirectivity(u) : pistonTable()(u);
+}
+
+// Adds weight[b] exp(j 2 pi cyclesPerMetre[b] metres) to sum[b] for `count` bands. The fast
+// phasors go in a loop of their own: without calls or branches it is vectorised.
+inline void addPhased(bool reference, int count, const double *cyclesPerMetre, double metres,
+                      const double *weight, double *sumRe, double *sumIm)
+{
+    double re[kResponseBands];
+    double im[kResponseBands];
+    if (reference) {
+        for (int b = 0; b < count; ++b) {
+            const Phasor turn = unitPhasor(cyclesPerMetre[b] * metres);
+            re[b] = turn.re;
+            im[b] = turn.im;
+        }
+    } else {
+        for (int b = 0; b < count; ++b) {
+            const Phasor turn = fastUnitPhasor(cyclesPerMetre[b] * metres);
+            re[b] = turn.re;
+            im[b] = turn.im;
+        }
+    }
+    for (int b = 0; b < count; ++b) {
+        sumRe[b] += weight[b] * re[b];
+        sumIm[b] += weight[b] * im[b];
     }
 }
 
-// Runs work(begin, end) over [0, count) in two halves, one of them on a second thread when the
-// machine has a second core; the halves must write to disjoint places.
-template <typename Work> void inTwoHalves(int count, const Work &work)
+// The plane's innermost work goes to a function of its own that GCC and Clang also compile for
+// AVX2 where the loader can pick the variant by processor (x86-64, ELF): twice as many phase
+// factors per instruction. No fused multiply-add is enabled, so every variant rounds exactly
+// alike and the prediction is the same on every machine.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VELARIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VELARIX_WIDE_VECTORS
+#endif
+
+// Adds one driver's terms at range `range` and off-axis sine `sinOffAxis` to its step's sums of
+// the `count` bands from `first` on.
+VELARIX_WIDE_VECTORS void addDriverAtPoint(bool reference, const PistonTable &table,
+                                           const double *amplitude, int first, int count,
+                                           double range, double sinOffAxis, double *sumRe,
+                                           double *sumIm)
 {
-    if (std::thread::hardware_concurrency() < 2 || count < 2) {
-        work(0, count);
-        return;
+    const BandConstants &band = bandConstants();
+    const double *kaPerSine = band.kaPerSine + first;
+    // One division per driver rather than per band: this loop is most of a side view.
+    const double inverseRange = 1 / range;
+    double weight[kResponseBands];
+    if (reference) {
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * pistonDirectivity(kaPerSine[b] * sinOffAxis) * inverseRange;
+    } else if (kaPerSine[count - 1] < table.span()) {
+        // |sin| <= 1 (to within rounding): every u of these bands is within the table.
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * table.withinSpan(kaPerSine[b] * sinOffAxis) * inverseRange;
+    } else {
+        for (int b = 0; b < count; ++b)
+            weight[b] = amplitude[b] * table(kaPerSine[b] * sinOffAxis) * inverseRange;
     }
-    const int middle = count / 2;
-    std::thread helper;
-    try {
-        helper = std::thread([&work, middle] { work(0, middle); });
-    } catch (const std::system_error &) {
-        work(0, count); // no thread to be had: do it all here
-        return;
+    addPhased(reference, count, band.cyclesPerMetre + first, -range, weight, sumRe, sumIm);
+}
+
+// A driver's response per band as a linear amplitude.
+std::array<double, kResponseBands> linearResponse(const CoverageDriver &driver)
+{
+    std::array<double, kResponseBands> amplitude;
+    for (std::size_t b = 0; b < amplitude.size(); ++b)
+        amplitude[b] = std::pow(10.0, driver.responseDb[b] / 20);
+    return amplitude;
+}
+
+// A delay of tau seconds is the factor exp(-j 2 pi f tau): per step, per band from `first` on
+// (`count` of them), re and im interleaved.
+std::vector<double> delayPhasorsOf(const CoverageColumn &column, int first, int count)
+{
+    const int steps = static_cast<int>(column.stepDelaysMs.size());
+    std::vector<double> phasors(static_cast<std::size_t>(2 * steps * count));
+    for (int s = 0; s < steps; ++s) {
+        const double tau = column.stepDelaysMs[static_cast<std::size_t>(s)] / 1000;
+        for (int b = 0; b < count; ++b) {
+            const Phasor delay = unitPhasor(-kBandFrequencies[first + b] * tau);
+            const std::size_t at = static_cast<std::size_t>(2 * (s * count + b));
+            phasors[at] = delay.re;
+            phasors[at + 1] = delay.im;
+        }
     }
-    work(middle, count);
-    helper.join();
+    return phasors;
 }
 
 } // namespace
+
+double relativeLevelDb(double powerRatio)
+{
+    return powerRatio > kFloorPowerRatio ? kDbPerNeper * std::log(powerRatio) : kLevelFloorDb;
+}
 
 int bandIndexOf(int frequency)
 {
@@ -119,49 +192,122 @@ CoverageColumn coverageColumn(const ArrayModel &model)
     return column;
 }
 
+PlanePower::PlanePower(const CoverageColumn &column, FieldEvaluation evaluation)
+    : reference(evaluation == FieldEvaluation::reference),
+      steps(static_cast<int>(column.stepDelaysMs.size()))
+{
+    for (const CoverageDriver &driver : column.drivers)
+        drivers.push_back({driver.x, driver.z, driver.step, std::cos(driver.tilt),
+                           std::sin(driver.tilt), linearResponse(driver)});
+    const BandConstants &band = bandConstants();
+    delayPhasors = delayPhasorsOf(column, band.distanceFirst, band.distanceCount);
+}
+
+// Point at horizontal distance r and height h, column bottom at height H:
+//   dx = r - x_d, dz = h - (H + z_d), R = sqrt(dx^2 + dz^2), alpha = atan2(dz, dx) - tilt_d,
+//   p(f) = sum over drivers of A_d(f) D(alpha, f) exp(-j k R) / R.
+// Per step, the sums become the coefficients of the band-summed power (see the header).
+void PlanePower::coefficients(const PlanePoint *points, int count, double mountingHeight,
+                              double *out) const
+{
+    const int pairs = pairCount();
+    const BandConstants &band = bandConstants();
+    const int first = band.distanceFirst;
+    const int bands = band.distanceCount;
+    const PistonTable &table = pistonTable();
+    std::vector<double> re(static_cast<std::size_t>(steps * bands));
+    std::vector<double> im(re.size());
+    std::vector<double> qRe(static_cast<std::size_t>(steps));
+    std::vector<double> qIm(qRe.size());
+
+    for (int i = 0; i < count; ++i) {
+        const double r = points[i].distance;
+        const double h = points[i].height;
+        std::fill(re.begin(), re.end(), 0.0);
+        std::fill(im.begin(), im.end(), 0.0);
+
+        for (const DriverTerms &driver : drivers) {
+            const double dx = r - driver.x;
+            const double dz = h - (mountingHeight + driver.z);
+            const double range = std::sqrt(dx * dx + dz * dz);
+            // cos and sin of alpha from the angle difference, without the arc tangent:
+            // behind the baffle (|alpha| >= 90 degrees) exactly where cos alpha <= 0.
+            const double cosOffAxis = (dx * driver.cosTilt + dz * driver.sinTilt) / range;
+            if (!(cosOffAxis > 0))
+                continue;
+            const double sinOffAxis = (dz * driver.cosTilt - dx * driver.sinTilt) / range;
+            addDriverAtPoint(reference, table, driver.amplitude.data() + first, first, bands, range,
+                             sinOffAxis, re.data() + driver.step * bands,
+                             im.data() + driver.step * bands);
+        }
+
+        // With each step's delay applied (q_s), the power of a band is
+        // |sum g_s q_s|^2 = sum over s, t of g_s g_t Re(q_s conj(q_t)): the Re(...) summed over
+        // the bands, once per pair s <= t, the pairs s < t counted twice.
+        double *coefficients = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(pairs);
+        std::fill(coefficients, coefficients + pairs, 0.0);
+        for (int b = 0; b < bands; ++b) {
+            for (int s = 0; s < steps; ++s) {
+                const std::size_t at = static_cast<std::size_t>(s * bands + b);
+                const double *delay = &delayPhasors[2 * at];
+                qRe[static_cast<std::size_t>(s)] = re[at] * delay[0] - im[at] * delay[1];
+                qIm[static_cast<std::size_t>(s)] = re[at] * delay[1] + im[at] * delay[0];
+            }
+            int pair = 0;
+            for (std::size_t s = 0; s < qRe.size(); ++s) {
+                for (std::size_t t = s; t < qRe.size(); ++t, ++pair) {
+                    const double product = qRe[s] * qRe[t] + qIm[s] * qIm[t];
+                    coefficients[pair] += t == s ? product : 2 * product;
+                }
+            }
+        }
+    }
+}
+
+void stepPairProducts(const double *gainsDb, int steps, double *products)
+{
+    double linear[kMaxStepCount];
+    std::vector<double> more; // only for columns with more steps than any catalogue model
+    double *level = linear;
+    if (steps > kMaxStepCount) {
+        more.resize(static_cast<std::size_t>(steps));
+        level = more.data();
+    }
+    for (int s = 0; s < steps; ++s)
+        level[s] = std::pow(10.0, gainsDb[s] / 20);
+    for (int s = 0, pair = 0; s < steps; ++s)
+        for (int t = s; t < steps; ++t, ++pair)
+            products[pair] = level[s] * level[t];
+}
+
 CoverageField::CoverageField(Evaluation evaluation)
-    : reference(evaluation == Evaluation::reference), table(&pistonTable()),
+    : reference(evaluation == Evaluation::reference), plane({}, evaluation),
       directivity(kResponseBands * kElevationCount, kLevelFloorDb),
       distance(kDistanceCount, kLevelFloorDb)
 {}
-
-inline double CoverageField::piston(double u) const
-{
-    return reference ? pistonDirectivity(u) : (*table)(u);
-}
 
 void CoverageField::setColumn(CoverageColumn column, const std::vector<double> &gains)
 {
     currentColumn = std::move(column);
     const int steps = stepCount();
 
+    plane = PlanePower(currentColumn, reference ? Evaluation::reference : Evaluation::fast);
     driverTerms.clear();
     for (const CoverageDriver &driver : currentColumn.drivers) {
         DriverTerms terms;
-        for (std::size_t b = 0; b < terms.amplitude.size(); ++b)
-            terms.amplitude[b] = std::pow(10.0, driver.responseDb[b] / 20);
+        terms.amplitude = linearResponse(driver);
         terms.cosTilt = std::cos(driver.tilt);
         terms.sinTilt = std::sin(driver.tilt);
         terms.tiltDegrees = driver.tilt / kDegree;
         driverTerms.push_back(terms);
     }
 
-    // A delay of tau seconds is the factor exp(-j 2 pi f tau).
-    delayPhasors.assign(static_cast<std::size_t>(2 * steps * kResponseBands), 0.0);
-    for (int s = 0; s < steps; ++s) {
-        const double tau = currentColumn.stepDelaysMs[static_cast<std::size_t>(s)] / 1000;
-        for (int b = 0; b < kResponseBands; ++b) {
-            const Phasor delay = unitPhasor(-kBandFrequencies[b] * tau);
-            const std::size_t at = static_cast<std::size_t>(2 * (s * kResponseBands + b));
-            delayPhasors[at] = delay.re;
-            delayPhasors[at + 1] = delay.im;
-        }
-    }
+    delayPhasors = delayPhasorsOf(currentColumn, 0, kResponseBands);
 
     const std::size_t farSize = static_cast<std::size_t>(steps * kResponseBands * kElevationCount);
     farRe.assign(farSize, 0.0);
     farIm.assign(farSize, 0.0);
-    audiencePower.assign(static_cast<std::size_t>(kDistanceCount * pairCount(steps)), 0.0);
+    audiencePower.assign(static_cast<std::size_t>(kDistanceCount * stepPairCount(steps)), 0.0);
 
     // Both fields in one split, so a model change starts one helper thread only. The far field
     // has fewer points than the audience plane but all 30 bands; the halves come out even enough.
@@ -183,7 +329,6 @@ void CoverageField::setHeights(double mountingHeight, double listeningHeight)
 {
     mounting = mountingHeight;
     listening = listeningHeight;
-    std::fill(audiencePower.begin(), audiencePower.end(), 0.0);
     inTwoHalves(kDistanceCount, [this](int begin, int end) { computeAudiencePlane(begin, end); });
     updateLevels();
 }
@@ -231,12 +376,12 @@ void CoverageField::computeFarField(int firstElevation, int endElevation)
                 rowTilt = driver.tilt;
                 const double sinOffAxis = std::sin(theta - driver.tilt);
                 for (int b = 0; b < kResponseBands; ++b)
-                    directivityRow[b] = piston(band.kaPerSine[b] * sinOffAxis);
+                    directivityRow[b] = piston(reference, band.kaPerSine[b] * sinOffAxis);
             }
             for (int b = 0; b < kResponseBands; ++b)
                 weight[b] = terms.amplitude[static_cast<std::size_t>(b)] * directivityRow[b];
             const double path = driver.x * cosTheta + driver.z * sinTheta;
-            addPhased(kResponseBands, band.cyclesPerMetre, path, weight,
+            addPhased(reference, kResponseBands, band.cyclesPerMetre, path, weight,
                       re.data() + driver.step * kResponseBands,
                       im.data() + driver.step * kResponseBands);
         }
@@ -252,94 +397,15 @@ void CoverageField::computeFarField(int firstElevation, int endElevation)
     }
 }
 
-// Audience point at horizontal distance r and height h_l, column bottom at height H:
-//   dx = r - x_d, dz = h_l - (H + z_d), R = sqrt(dx^2 + dz^2), alpha = atan2(dz, dx) - tilt_d,
-//   p(r, f) = sum over drivers of A_d(f) D(alpha, f) exp(-j k R) / R.
-// Per step, the sums become the coefficients of the band-summed power (see the header).
+// The audience plane: the listeners' points at each distance.
 void CoverageField::computeAudiencePlane(int firstDistance, int endDistance)
 {
-    const int steps = stepCount();
-    const int pairs = pairCount(steps);
-    const BandConstants &band = bandConstants();
-    const int first = band.distanceFirst;
-    const int count = band.distanceCount;
-    std::vector<double> re(static_cast<std::size_t>(steps * count));
-    std::vector<double> im(re.size());
-    std::vector<double> qRe(static_cast<std::size_t>(steps));
-    std::vector<double> qIm(qRe.size());
-    double weight[kResponseBands];
-
-    for (int i = firstDistance; i < endDistance; ++i) {
-        const double r = distanceMetres(i);
-        std::fill(re.begin(), re.end(), 0.0);
-        std::fill(im.begin(), im.end(), 0.0);
-
-        for (std::size_t d = 0; d < currentColumn.drivers.size(); ++d) {
-            const CoverageDriver &driver = currentColumn.drivers[d];
-            const DriverTerms &terms = driverTerms[d];
-            const double dx = r - driver.x;
-            const double dz = listening - (mounting + driver.z);
-            const double range = std::sqrt(dx * dx + dz * dz);
-            // cos and sin of alpha from the angle difference, without the arc tangent:
-            // behind the baffle (|alpha| >= 90 degrees) exactly where cos alpha <= 0.
-            const double cosOffAxis = (dx * terms.cosTilt + dz * terms.sinTilt) / range;
-            if (!(cosOffAxis > 0))
-                continue;
-            const double sinOffAxis = (dz * terms.cosTilt - dx * terms.sinTilt) / range;
-            for (int b = 0; b < count; ++b)
-                weight[b] = terms.amplitude[static_cast<std::size_t>(first + b)] *
-                            piston(band.kaPerSine[first + b] * sinOffAxis) / range;
-            addPhased(count, band.cyclesPerMetre + first, -range, weight,
-                      re.data() + driver.step * count, im.data() + driver.step * count);
-        }
-
-        // With each step's delay applied (q_s), the power of a band is
-        // |sum g_s q_s|^2 = sum over s, t of g_s g_t Re(q_s conj(q_t)): the Re(...) summed over
-        // the bands, once per pair s <= t, the pairs s < t counted twice.
-        double *coefficients = audiencePower.data() + static_cast<std::size_t>(i * pairs);
-        for (int b = 0; b < count; ++b) {
-            for (int s = 0; s < steps; ++s) {
-                const std::size_t at = static_cast<std::size_t>(s * count + b);
-                const double *delay =
-                    &delayPhasors[static_cast<std::size_t>(2 * (s * kResponseBands + first + b))];
-                qRe[static_cast<std::size_t>(s)] = re[at] * delay[0] - im[at] * delay[1];
-                qIm[static_cast<std::size_t>(s)] = re[at] * delay[1] + im[at] * delay[0];
-            }
-            int pair = 0;
-            for (std::size_t s = 0; s < qRe.size(); ++s) {
-                for (std::size_t t = s; t < qRe.size(); ++t, ++pair) {
-                    const double product = qRe[s] * qRe[t] + qIm[s] * qIm[t];
-                    coefficients[pair] += t == s ? product : 2 * product;
-                }
-            }
-        }
-    }
-}
-
-// Adds weight[b] exp(j 2 pi cyclesPerMetre[b] metres) to sum[b] for `count` bands. The fast
-// phasors go in a loop of their own: without calls or branches it is vectorised.
-void CoverageField::addPhased(int count, const double *cyclesPerMetre, double metres,
-                              const double *weight, double *sumRe, double *sumIm) const
-{
-    double re[kResponseBands];
-    double im[kResponseBands];
-    if (reference) {
-        for (int b = 0; b < count; ++b) {
-            const Phasor turn = unitPhasor(cyclesPerMetre[b] * metres);
-            re[b] = turn.re;
-            im[b] = turn.im;
-        }
-    } else {
-        for (int b = 0; b < count; ++b) {
-            const Phasor turn = fastUnitPhasor(cyclesPerMetre[b] * metres);
-            re[b] = turn.re;
-            im[b] = turn.im;
-        }
-    }
-    for (int b = 0; b < count; ++b) {
-        sumRe[b] += weight[b] * re[b];
-        sumIm[b] += weight[b] * im[b];
-    }
+    std::vector<PlanePoint> points;
+    for (int i = firstDistance; i < endDistance; ++i)
+        points.push_back({distanceMetres(i), listening});
+    plane.coefficients(points.data(), static_cast<int>(points.size()), mounting,
+                       audiencePower.data() +
+                           static_cast<std::size_t>(firstDistance * plane.pairCount()));
 }
 
 // Levels from the stored fields and the current gains: per band, the far-field power relative to
@@ -373,15 +439,11 @@ void CoverageField::updateLevels()
     }
 
     // Audience plane: the quadratic form in the linear gains.
+    const int pairs = plane.pairCount();
+    std::vector<double> products(static_cast<std::size_t>(pairs));
+    stepPairProducts(gainsDb.data(), stepCount(), products.data());
     power.assign(kDistanceCount, 0.0);
-    const std::size_t pairs = static_cast<std::size_t>(pairCount(stepCount()));
-    for (std::size_t i = 0; i < kDistanceCount; ++i) {
-        const double *coefficient = audiencePower.data() + i * pairs;
-        double sum = 0;
-        for (std::size_t s = 0, pair = 0; s < steps; ++s)
-            for (std::size_t t = s; t < steps; ++t, ++pair)
-                sum += linear[s] * linear[t] * coefficient[pair];
-        power[i] = sum;
-    }
+    for (std::size_t i = 0; i < kDistanceCount; ++i)
+        power[i] = quadraticPower(products.data(), audiencePower.data() + i * pairs, pairs);
     toRelativeLevels(power, distance.data());
 }

@@ -54,6 +54,10 @@ constexpr double kDefaultListeningHeight = 1.2;
 // Every level of the prediction is relative to its maximum and no lower than this.
 constexpr double kLevelFloorDb = -60;
 
+// A power relative to the maximum as such a level: 10 log10 of it, or kLevelFloorDb when it is
+// that low (or not a number, as when there is no power at all).
+double relativeLevelDb(double powerRatio);
+
 // The index of a band in the response tables (kBandFrequencies), or -1 when there is none.
 int bandIndexOf(int frequency);
 
@@ -79,18 +83,86 @@ struct CoverageColumn
 // that the file writers give it (nextStepNumber), and its first stepCount delays.
 CoverageColumn coverageColumn(const ArrayModel &model);
 
+// How the two costly functions of every term are evaluated: fast (the piston's directivity from a
+// fine table, the phase factor from short polynomials; levels agree with the reference to far
+// better than 0.01 dB) or reference (the Bessel function and the standard library's trigonometry).
+enum class FieldEvaluation
+{
+    fast,
+    reference
+};
+
+// A point of the vertical plane in front of a column: horizontal distance from the column and
+// height above the audience floor, metres.
+struct PlanePoint
+{
+    double distance;
+    double height;
+};
+
+// How many step pairs s <= t the band-summed power has coefficients for.
+constexpr int stepPairCount(int steps)
+{
+    return steps * (steps + 1) / 2;
+}
+
+// The band-summed power (pink noise over kDistanceLowestFrequency..kDistanceHighestFrequency) at
+// any point of the vertical plane in front of a column. The pressure is linear in the step
+// amplitudes and the delays are fixed per column, so the power is a quadratic form in the linear
+// step gains g:
+//   P = sum over steps s, t of g_s g_t C_st,
+// with coefficients that depend only on the column, the point and the mounting height. They come
+// for the pairs s <= t in order (0,0), (0,1), ..., (1,1), ..., with C_st + C_ts = 2 C_st for
+// s < t. The level over distance, the audience zone and the side view all take their coefficients
+// from here. Immutable once built: any number of threads may ask it at once.
+class PlanePower
+{
+public:
+    explicit PlanePower(const CoverageColumn &column = {},
+                        FieldEvaluation evaluation = FieldEvaluation::fast);
+
+    int stepCount() const { return steps; }
+    int pairCount() const { return stepPairCount(steps); }
+
+    // The coefficients of `count` points, column bottom at `mountingHeight` metres above the
+    // floor: pairCount() values per point, point after point, overwriting `out`.
+    void coefficients(const PlanePoint *points, int count, double mountingHeight,
+                      double *out) const;
+
+private:
+    struct DriverTerms
+    {
+        double x;
+        double z;
+        int step;
+        double cosTilt;
+        double sinTilt;
+        std::array<double, kResponseBands> amplitude; // linear, per band
+    };
+    bool reference;
+    int steps;
+    std::vector<DriverTerms> drivers;
+    std::vector<double> delayPhasors; // [step][band] of the summed bands, re and im interleaved
+};
+
+// The products g_s g_t of the linear step gains (10^(dB / 20)) for the pairs s <= t, in the
+// order of PlanePower's coefficients. gainsDb has one value per step; `products` room for
+// stepPairCount(steps).
+void stepPairProducts(const double *gainsDb, int steps, double *products);
+
+// The power of one point from its coefficients and the pair products, summed in pair order.
+inline double quadraticPower(const double *products, const double *coefficients, int pairs)
+{
+    double sum = 0;
+    for (int pair = 0; pair < pairs; ++pair)
+        sum += products[pair] * coefficients[pair];
+    return sum;
+}
+
 class CoverageField
 {
 public:
-    // How the two costly functions of every term are evaluated: fast (the piston's directivity
-    // from a fine table, the phase factor from short polynomials; levels agree with the reference
-    // to far better than 0.01 dB) or reference (the Bessel function and the standard library's
-    // trigonometry).
-    enum class Evaluation
-    {
-        fast,
-        reference
-    };
+    using Evaluation = FieldEvaluation;
 
     explicit CoverageField(Evaluation evaluation = Evaluation::fast);
 
@@ -124,13 +196,10 @@ private:
     void computeFarField(int firstElevation, int endElevation);
     void computeAudiencePlane(int firstDistance, int endDistance);
     void updateLevels();
-    double piston(double u) const;
-    void addPhased(int count, const double *cyclesPerMetre, double metres, const double *weight,
-                   double *sumRe, double *sumIm) const;
 
-    bool reference;           // Evaluation::reference
-    const PistonTable *table; // shared by every field, built once
+    bool reference; // Evaluation::reference
     CoverageColumn currentColumn;
+    PlanePower plane;
     std::vector<double> gainsDb;
     double mounting = kDefaultMountingHeight;
     double listening = kDefaultListeningHeight;
@@ -150,10 +219,7 @@ private:
     // Far field of each step at unit gain: [step][band][elevation], real and imaginary parts.
     std::vector<double> farRe;
     std::vector<double> farIm;
-    // Audience plane: the band-summed power is a quadratic form in the linear step gains,
-    // P(r) = sum over steps s, t of g_s g_t C_st(r). Since the delays are fixed per column, the
-    // coefficients depend only on the column and the heights; stored per distance for the pairs
-    // s <= t in order (0,0), (0,1), ..., (1,1), ..., with C_st + C_ts = 2 C_st for s < t.
+    // Audience plane: PlanePower's coefficients per distance at the listening height.
     std::vector<double> audiencePower;
 
     std::vector<double> directivity; // [band][elevation], dB

@@ -4,6 +4,8 @@
 // one made of short polynomials, which the compiler keeps inline (no call, no branch).
 #pragma once
 
+#include "core/units.h"
+
 #include <cmath>
 
 struct Phasor
@@ -16,7 +18,7 @@ struct Phasor
 // trigonometric functions see an argument in [-pi, pi].
 inline Phasor unitPhasor(double cycles)
 {
-    constexpr double kTwoPi = 2 * 3.141592653589793;
+    constexpr double kTwoPi = 2 * kPi;
     const double turn = kTwoPi * (cycles - std::nearbyint(cycles));
     return {std::cos(turn), std::sin(turn)};
 }
@@ -59,7 +61,7 @@ template <int N> inline double evenPolynomial(const double (&coefficients)[N], d
 inline Phasor fastUnitPhasor(double cycles)
 {
     const int whole = static_cast<int>(cycles + (cycles < 0 ? -0.5 : 0.5)); // nearest integer
-    const double x = 3.141592653589793 * (cycles - whole);
+    const double x = kPi * (cycles - whole);
     const double sinX = x * evenPolynomial(kSinOverXSeries, x * x);
     const double cosX = evenPolynomial(kCosSeries, x * x);
     return {cosX * cosX - sinX * sinX, 2 * sinX * cosX};

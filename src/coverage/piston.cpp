@@ -1,10 +1,10 @@
-#include "piston.h"
+#include "coverage/piston.h"
+
+#include "core/units.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Up to here the power series loses at most about 1e-12 to cancellation; beyond it the
 // asymptotic expansion's smallest term (about exp(-2x)) is below 1e-10.
@@ -68,6 +68,7 @@ double pistonDirectivity(double u)
 PistonTable::PistonTable(double maxU) : samplesPerUnit(1024)
 {
     lastInterval = static_cast<int>(std::ceil(maxU * samplesPerUnit)) + 1;
+    lastPosition = std::nextafter(static_cast<double>(lastInterval), 0.0);
     samples.resize(static_cast<std::size_t>(lastInterval) + 1);
     for (int i = 0; i <= lastInterval; ++i)
         samples[static_cast<std::size_t>(i)] = pistonDirectivity(i / samplesPerUnit);

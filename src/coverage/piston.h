@@ -6,6 +6,7 @@
 // linear interpolation serves the prediction's inner loops, where the series would dominate.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 // The Bessel function of the first kind of order one, absolute error below 1e-9 for every x.
@@ -31,8 +32,20 @@ public:
         return samples[index] + fraction * (samples[index + 1] - samples[index]);
     }
 
+    // The same for u within the table's span, without the branch: a loop of these vectorises.
+    // Beyond the span it continues the last interval's line (never reading past the table).
+    double withinSpan(double u) const
+    {
+        const double position = std::min((u < 0 ? -u : u) * samplesPerUnit, lastPosition);
+        const int index = static_cast<int>(position);
+        const double fraction = position - index;
+        return samples[index] + fraction * (samples[index + 1] - samples[index]);
+    }
+    double span() const { return lastPosition / samplesPerUnit; }
+
 private:
     std::vector<double> samples;
     double samplesPerUnit;
-    int lastInterval; // samples.size() - 1
+    int lastInterval;    // samples.size() - 1
+    double lastPosition; // just below lastInterval: its integer part is a valid interval
 };

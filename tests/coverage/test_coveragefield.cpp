@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // 2 J1(u) / u falls to one half (-6.02 dB) at this u.
 constexpr double kPistonHalfAmplitude = 2.215089367724233;
 const double kMinus6dB = 20 * std::log10(0.5);
