@@ -8,10 +8,10 @@
 // - AudienceSpread: the spread of one state over that zone;
 // - SideViewColumnChange: a new model or mounting height (every section point's coefficients);
 // - SideViewGainChange: a new balance (the coefficients recombined into the section's levels).
+#include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
 #include "coverage/sideview.h"
-#include "core/steering.h"
 
 #include <benchmark/benchmark.h>
 

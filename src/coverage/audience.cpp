@@ -1,7 +1,7 @@
 #include "coverage/audience.h"
 
-#include "coverage/twohalves.h"
 #include "core/steering.h"
+#include "coverage/twohalves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The audience zone, its spread and the exhaustive fit, against plain evaluations of the field
 // and the level over distance.
+#include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
 #include "directfield.h"
-#include "core/steering.h"
 #include "syntheticcolumns.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The side view: the section's levels against plain evaluations of the field, the level over
 // distance and free-field acoustics, and its CSV text.
+#include "core/steering.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
 #include "coverage/sideview.h"
 #include "directfield.h"
-#include "core/steering.h"
 #include "syntheticcolumns.h"
 
 #include <QtTest>
