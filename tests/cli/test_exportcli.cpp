@@ -113,6 +113,19 @@ QByteArray bytesOf(const std::string &text)
 
 const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_steps.csv"};
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A design as the documentation shows it, with values that the controller takes as they are.
+constexpr char kStageLeft[] =
+    R"({"format": "velarix-design", "version": 1, "writtenBy": "a test", "model": "KR470T",)"
+    R"( "focalMin": 10, "focalMax": 80, "balance": -0.25, "columnHeight": 2.3,)"
+    R"( "mountingHeight": 2.5, "listeningHeight": 1.2,)"
+    R"( "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"})";
+
 } // namespace
 
 Q_DECLARE_METATYPE(CoverageState)
@@ -339,67 +352,197 @@ void TestExportCli::adjustedValues()
 
 void TestExportCli::badInput_data()
 {
+    // Each row names the refusal it must reach (after "velarix-export: "): a row that passed
+    // through an earlier check would show another message.
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("design"); // written to in.velarix first, when not empty
+    QTest::addColumn<QString>("message");
     const QStringList writes{"--output", "out.xglc", "--log", "log.txt"};
-    QTest::newRow("unknown model") << QStringList{"--model", "KR999"} + writes;
-    QTest::newRow("model code 6") << QStringList{"--model", "6"} + writes;
-    QTest::newRow("model code -1") << QStringList{"--model=-1"} + writes;
-    QTest::newRow("empty model") << QStringList{"--model="} + writes;
-    QTest::newRow("empty focal min") << QStringList{"--focal-min", ""} + writes;
-    QTest::newRow("focal min abc") << QStringList{"--focal-min", "abc"} + writes;
-    QTest::newRow("focal min nan") << QStringList{"--focal-min", "nan"} + writes;
-    QTest::newRow("focal max inf") << QStringList{"--focal-max", "inf"} + writes;
-    QTest::newRow("focal max -inf") << QStringList{"--focal-max=-inf"} + writes;
-    QTest::newRow("focal max 1e999") << QStringList{"--focal-max", "1e999"} + writes;
-    QTest::newRow("decimal comma") << QStringList{"--focal-min", "12,5"} + writes;
-    QTest::newRow("balance nan") << QStringList{"--balance", "NaN"} + writes;
-    QTest::newRow("balance above 1") << QStringList{"--balance", "1.01"} + writes;
-    QTest::newRow("balance below -1") << QStringList{"--balance=-1.5"} + writes;
-    QTest::newRow("unknown format") << QStringList{"--format", "xml"} + writes;
-    QTest::newRow("format in capitals") << QStringList{"--format", "EASE"} + writes;
-    QTest::newRow("unknown extension") << QStringList{"--output", "out.txt", "--log", "log.txt"};
-    QTest::newRow("no extension") << QStringList{"--output", "out"};
-    QTest::newRow("empty output") << QStringList{"--output="};
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"} + writes;
-    QTest::newRow("missing value") << writes + QStringList{"--balance"};
-    QTest::newRow("stray argument") << writes + QStringList{"KR330M"};
-    QTest::newRow("--all with --output") << QStringList{"--all", ".", "--output", "out.xglc"};
-    QTest::newRow("--all with --model") << QStringList{"--all", ".", "--model", "KR330M"};
+    const QByteArray none;
+    const QString models = " (KR210M, KR330M, KR330T, KR470M, KR470T, KR560M or a code 0 to 5)";
+    const QString noFormat = "cannot tell the format of '%1' from its extension (.xglc or .cta); "
+                             "use --format ease|catt";
+    const QString notFinite = "%1 needs a finite number, not '%2'";
+    const QString outside = "%1 must lie between %2 and %3, not '%4'";
+    const QString withAll = "--all writes every model in both formats; it cannot be combined "
+                            "with %1";
+    QTest::newRow("unknown model")
+        << QStringList{"--model", "KR999"} + writes << none << "unknown model 'KR999'" + models;
+    QTest::newRow("model code 6") << QStringList{"--model", "6"} + writes << none
+                                  << "unknown model '6'" + models;
+    QTest::newRow("model code -1")
+        << QStringList{"--model=-1"} + writes << none << "unknown model '-1'" + models;
+    QTest::newRow("empty model") << QStringList{"--model="} + writes << none
+                                 << "unknown model ''" + models;
+    QTest::newRow("empty focal min")
+        << QStringList{"--focal-min", ""} + writes << none << notFinite.arg("--focal-min", "");
+    QTest::newRow("focal min abc") << QStringList{"--focal-min", "abc"} + writes << none
+                                   << notFinite.arg("--focal-min", "abc");
+    QTest::newRow("focal min nan") << QStringList{"--focal-min", "nan"} + writes << none
+                                   << notFinite.arg("--focal-min", "nan");
+    QTest::newRow("focal max inf") << QStringList{"--focal-max", "inf"} + writes << none
+                                   << notFinite.arg("--focal-max", "inf");
+    QTest::newRow("focal max -inf")
+        << QStringList{"--focal-max=-inf"} + writes << none << notFinite.arg("--focal-max", "-inf");
+    QTest::newRow("focal max 1e999") << QStringList{"--focal-max", "1e999"} + writes << none
+                                     << notFinite.arg("--focal-max", "1e999");
+    QTest::newRow("decimal comma") << QStringList{"--focal-min", "12,5"} + writes << none
+                                   << notFinite.arg("--focal-min", "12,5");
+    QTest::newRow("balance nan") << QStringList{"--balance", "NaN"} + writes << none
+                                 << notFinite.arg("--balance", "NaN");
+    QTest::newRow("balance above 1") << QStringList{"--balance", "1.01"} + writes << none
+                                     << outside.arg("--balance", "-1", "1", "1.01");
+    QTest::newRow("balance below -1") << QStringList{"--balance=-1.5"} + writes << none
+                                      << outside.arg("--balance", "-1", "1", "-1.5");
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "xml"} + writes << none << "unknown format 'xml' (ease or catt)";
+    QTest::newRow("format in capitals") << QStringList{"--format", "EASE"} + writes << none
+                                        << "unknown format 'EASE' (ease or catt)";
+    QTest::newRow("unknown extension") << QStringList{"--output", "out.txt", "--log", "log.txt"}
+                                       << none << noFormat.arg("out.txt");
+    QTest::newRow("no extension") << QStringList{"--output", "out"} << none << noFormat.arg("out");
+    QTest::newRow("empty output") << QStringList{"--output="} << none
+                                  << "--output needs a file name or -";
+    QTest::newRow("unknown option")
+        << QStringList{"--colour", "red"} + writes << none << "Unknown option 'colour'.";
+    QTest::newRow("missing value")
+        << writes + QStringList{"--balance"} << none << "Missing value after '--balance'.";
+    QTest::newRow("stray argument")
+        << writes + QStringList{"KR330M"} << none << "unexpected argument 'KR330M'";
+    QTest::newRow("--all with --output")
+        << QStringList{"--all", ".", "--output", "out.xglc"} << none << withAll.arg("--output");
+    QTest::newRow("--all with --model")
+        << QStringList{"--all", ".", "--model", "KR330M"} << none << withAll.arg("--model");
     QTest::newRow("valid values, then a bad one")
-        << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes;
+        << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes << none
+        << outside.arg("--balance", "-1", "1", "2");
 
     const QStringList coverage{"--coverage", "col", "--log", "log.txt"};
-    QTest::newRow("mount height below 0.5") << QStringList{"--mount-height", "0.49"} + coverage;
-    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage;
-    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage;
-    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage;
-    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage;
-    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage;
-    QTest::newRow("listener height negative") << QStringList{"--listener-height=-0.1"} + coverage;
-    QTest::newRow("listener height above 3") << QStringList{"--listener-height", "3.5"} + coverage;
-    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage;
-    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage;
-    QTest::newRow("mount height without --coverage") << QStringList{"--mount-height", "3"} + writes;
+    QTest::newRow("mount height below 0.5")
+        << QStringList{"--mount-height", "0.49"} + coverage << none
+        << outside.arg("--mount-height", "0.5", "10", "0.49");
+    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage << none
+                                           << outside.arg("--mount-height", "0.5", "10", "10.01");
+    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage << none
+                                      << notFinite.arg("--mount-height", "nan");
+    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage << none
+                                      << notFinite.arg("--mount-height", "inf");
+    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage
+                                           << none << notFinite.arg("--mount-height", "high");
+    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage
+                                                 << none << notFinite.arg("--mount-height", "2,5");
+    QTest::newRow("listener height negative")
+        << QStringList{"--listener-height=-0.1"} + coverage << none
+        << outside.arg("--listener-height", "0", "3", "-0.1");
+    QTest::newRow("listener height above 3")
+        << QStringList{"--listener-height", "3.5"} + coverage << none
+        << outside.arg("--listener-height", "0", "3", "3.5");
+    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage
+                                          << none << notFinite.arg("--listener-height", "-inf");
+    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage << none
+                                           << notFinite.arg("--listener-height", "");
+    QTest::newRow("mount height without --coverage")
+        << QStringList{"--mount-height", "3"} + writes << none
+        << "--mount-height applies only to --coverage and --save-design";
     QTest::newRow("listener height without --coverage")
-        << QStringList{"--listener-height", "1"} + writes;
-    QTest::newRow("empty coverage prefix") << QStringList{"--coverage="} + writes;
-    QTest::newRow("coverage to standard output") << QStringList{"--coverage", "-"} + writes;
-    QTest::newRow("--coverage with --format only") << QStringList{"--format", "catt"} + coverage;
-    QTest::newRow("--all with --coverage") << QStringList{"--all", ".", "--coverage", "col"};
-    QTest::newRow("coverage, then an unknown model") << QStringList{"--model", "KR999"} + coverage;
+        << QStringList{"--listener-height", "1"} + writes << none
+        << "--listener-height applies only to --coverage and --save-design";
+    QTest::newRow("empty coverage prefix")
+        << QStringList{"--coverage="} + writes << none << "--coverage needs a file name prefix";
+    QTest::newRow("coverage to standard output")
+        << QStringList{"--coverage", "-"} + writes << none
+        << "--coverage writes three files and needs a file name prefix, not -";
+    QTest::newRow("--coverage with --format only")
+        << QStringList{"--format", "catt"} + coverage << none
+        << "with --coverage the export is written only to --output; --format needs --output too";
+    QTest::newRow("--all with --coverage")
+        << QStringList{"--all", ".", "--coverage", "col"} << none << withAll.arg("--coverage");
+    QTest::newRow("coverage, then an unknown model")
+        << QStringList{"--model", "KR999"} + coverage << none << "unknown model 'KR999'" + models;
+
+    // Designs: read whole before anything is written, and held to what the window can reach.
+    const QStringList design{"--design", "in.velarix"};
+    QTest::newRow("missing design") << QStringList{"--design", "none.velarix"} + writes << none
+                                    << "--design none.velarix: cannot read: No such file or "
+                                       "directory";
+    QTest::newRow("empty design name")
+        << QStringList{"--design="} + writes << none << "--design needs a file name";
+    QTest::newRow("design that is not JSON")
+        << design + writes << QByteArray("model=KR470T\n")
+        << "--design in.velarix: not JSON: illegal value at offset 1";
+    QTest::newRow("design without focalMax")
+        << design + writes << QByteArray(kStageLeft).replace("\"focalMax\": 80,", "")
+        << "--design in.velarix: \"focalMax\" is missing";
+    QTest::newRow("design of an unknown model")
+        << design + writes << QByteArray(kStageLeft).replace("KR470T", "KR999")
+        << "--design in.velarix: unknown model \"KR999\"";
+    QTest::newRow("design balance above 1")
+        << design + writes << QByteArray(kStageLeft).replace("-0.25", "1.5")
+        << "--design in.velarix: \"balance\" must lie between -1 and 1, not 1.5";
+    QTest::newRow("design mounting height above 10")
+        << design + coverage
+        << QByteArray(kStageLeft).replace("\"mountingHeight\": 2.5", "\"mountingHeight\": 12")
+        << "--design in.velarix: \"mountingHeight\" must lie between 0.5 and 10, not 12";
+    QTest::newRow("design, then a bad option")
+        << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
+        << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("--save-design with --all")
+        << QStringList{"--all", ".", "--save-design", "d.velarix"} << none
+        << withAll.arg("--save-design");
+    QTest::newRow("empty design to save")
+        << QStringList{"--save-design="} + writes << none << "--save-design needs a file name";
+    QTest::newRow("design to standard output")
+        << QStringList{"--save-design", "-"} + writes << none
+        << "--save-design writes a file and needs its name, not -";
+    QTest::newRow("design in the export's file")
+        << QStringList{"--output", "out.xglc", "--save-design", "./out.xglc"} << none
+        << "--save-design ./out.xglc names the file of the export out.xglc; the design needs a "
+           "file of its own";
+    QTest::newRow("design in a coverage file")
+        << QStringList{"--coverage", "col", "--save-design", "col_steps.csv"} << none
+        << "--save-design col_steps.csv names the file of the export col_steps.csv; the design "
+           "needs a file of its own";
+    QTest::newRow("log in the design's file")
+        << QStringList{"--save-design", "d.velarix", "--log", "d.velarix"} << none
+        << "--log d.velarix names the file of the design d.velarix; the log needs a file of its "
+           "own";
+    QTest::newRow("notes without --save-design") << QStringList{"--notes", "Stage left"} + writes
+                                                 << none << "--notes applies only to --save-design";
+
+    // --identify only reads.
+    const QString readsOnly =
+        "--identify reads an export and writes nothing; it cannot be combined with %1";
+    QTest::newRow("--identify with --model")
+        << QStringList{"--identify", "x.xglc", "--model", "KR330M"} << none
+        << readsOnly.arg("--model");
+    QTest::newRow("--identify with --output")
+        << QStringList{"--output", "out.xglc", "--identify", "x.xglc"} << none
+        << readsOnly.arg("--output");
+    QTest::newRow("--identify with --design")
+        << design + QStringList{"--identify", "x.xglc"} << QByteArray(kStageLeft)
+        << readsOnly.arg("--design");
+    QTest::newRow("--identify with --save-design")
+        << QStringList{"--identify", "x.xglc", "--save-design", "d.velarix"} << none
+        << readsOnly.arg("--save-design");
+    QTest::newRow("empty --identify")
+        << QStringList{"--identify="} << none << "--identify needs a file name";
 }
 
 void TestExportCli::badInput()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, design);
+    QFETCH(QString, message);
+    if (!design.isEmpty())
+        QVERIFY(writeFile(work + "/in.velarix", design));
+    const QStringList before = entriesOf(work);
+
     const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.standardError.startsWith("velarix-export: "), run.standardError.constData());
-    QCOMPARE(run.standardError.count('\n'), 1);
-    QVERIFY(run.standardError.endsWith('\n'));
+    QCOMPARE(QString::fromUtf8(run.standardError), "velarix-export: " + message + "\n");
     QCOMPARE(run.standardOutput, QByteArray());
-    QCOMPARE(entriesOf(work), QStringList()); // nothing written, not even the log
+    QCOMPARE(entriesOf(work), before); // nothing written, not even the log
 }
 
 void TestExportCli::unwritableTarget_data()
