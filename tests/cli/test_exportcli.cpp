@@ -3,6 +3,7 @@
 // unwritable targets, the log, --all, standard output, the coverage files, --help and --version.
 #include "cli/exportcli.h"
 #include "controller/velarix.h"
+#include "core/steering.h"
 #include "coverage/coveragecsv.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
@@ -119,6 +120,45 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The line an identified export gives: the first state, in the order focal range start, end,
+// balance, whose step gains print as those of the state given (all that a GLL text carries of a
+// state), and how many states print them.
+QString identifiedGllLine(int model, double focalMin, double focalMax, double balance)
+{
+    const int steps = kArrayModels[model].stepCount;
+    const auto printedGains = [steps](double min, double max, double bal) {
+        double gains[kMaxStepCount];
+        computeStepGains(steps, min, max, bal, gains);
+        QString text;
+        for (int step = 0; step < steps; ++step)
+            text += QString::asprintf("%.2f ", gains[step]);
+        return text;
+    };
+    const QString wanted = printedGains(focalMin, focalMax, balance);
+    QString first;
+    int count = 0;
+    for (int min = 0; min <= 25; ++min)
+        for (int max = 50; max <= 100; ++max)
+            for (int k = -100; k <= 100; ++k)
+                if (printedGains(min, max, k / 100.0) == wanted && count++ == 0)
+                    first = QString::asprintf("%s,%d,%d,%.2f,", kArrayModels[model].name, min, max,
+                                              k / 100.0);
+    return first + QString::number(count);
+}
+
+// `text` with its last digit changed.
+QByteArray withLastDigitChanged(QByteArray text, int *line)
+{
+    int at = text.size() - 1;
+    while (at >= 0 && !std::isdigit(static_cast<unsigned char>(text[at])))
+        --at;
+    if (at < 0)
+        qFatal("no digit in the text");
+    text[at] = text[at] == '9' ? '0' : char(text[at] + 1);
+    *line = text.left(at).count('\n') + 1;
+    return text;
+}
+
 // A design as the documentation shows it, with values that the controller takes as they are.
 constexpr char kStageLeft[] =
     R"({"format": "velarix-design", "version": 1, "writtenBy": "a test", "model": "KR470T",)"
@@ -158,6 +198,15 @@ private slots:
     void coverageWithExport_data();
     void coverageWithExport();
     void coverageAllOrNothing();
+    void designRoundTrip();
+    void designOverrides_data();
+    void designOverrides();
+    void designSavedAgain();
+    void designAdjusted();
+    void identify_data();
+    void identify();
+    void identifyRefuses_data();
+    void identifyRefuses();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -862,6 +911,238 @@ void TestExportCli::coverageAllOrNothing()
     QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
 }
 
+// A design saved with an export and reopened gives the same export and the same design, and its
+// heights feed the coverage files as the options did.
+void TestExportCli::designRoundTrip()
+{
+    const Outcome saved =
+        runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
+                     "-0.25", "--mount-height", "4", "--listener-height", "1.5", "--notes",
+                     "Stage left", "--save-design", "a.velarix", "--output", "a.xglc"},
+                    {work, {}, QString(), 0});
+    QCOMPARE(saved.exitCode, 0);
+    QCOMPARE(saved.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/a.velarix"),
+             QByteArray("{\n"
+                        "    \"format\": \"velarix-design\",\n"
+                        "    \"version\": 1,\n"
+                        "    \"writtenBy\": \"velarix-export 1.0\",\n"
+                        "    \"model\": \"KR470T\",\n"
+                        "    \"focalMin\": 10,\n"
+                        "    \"focalMax\": 80,\n"
+                        "    \"balance\": -0.25,\n"
+                        "    \"columnHeight\": 2.5,\n"
+                        "    \"mountingHeight\": 4,\n"
+                        "    \"listeningHeight\": 1.5,\n"
+                        "    \"notes\": \"Stage left\"\n"
+                        "}\n"));
+
+    const Outcome reopened = runExporter({"--design", "a.velarix", "--output", "b.xglc",
+                                          "--coverage", "col", "--save-design", "b.velarix"},
+                                         {work, {}, QString(), 0});
+    QCOMPARE(reopened.exitCode, 0);
+    QCOMPARE(reopened.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/b.xglc"), contentOf(work + "/a.xglc"));
+    QCOMPARE(contentOf(work + "/b.velarix"), contentOf(work + "/a.velarix"));
+    const CoverageCsvTexts expected = coverageTextsOf({4, 10, 80, -0.25, 4, 1.5});
+    QCOMPARE(contentOf(work + "/col_steps.csv"), bytesOf(expected.steps));
+    QCOMPARE(contentOf(work + "/col_distance.csv"), bytesOf(expected.distance));
+}
+
+void TestExportCli::designOverrides_data()
+{
+    // The options given with --design, and the same state given by options alone.
+    QTest::addColumn<QStringList>("overrides");
+    QTest::addColumn<QStringList>("options");
+    const QStringList stageLeft{"--model",     "KR470T", "--focal-min", "10",
+                                "--focal-max", "80",     "--balance",   "-0.25"};
+    QTest::newRow("none") << QStringList() << stageLeft;
+    QTest::newRow("balance") << QStringList{"--balance", "0.3"}
+                             << QStringList{"--model",     "KR470T", "--focal-min", "10",
+                                            "--focal-max", "80",     "--balance",   "0.3"};
+    QTest::newRow("model") << QStringList{"--model=KR210M"}
+                           << QStringList{"--model",     "KR210M", "--focal-min", "10",
+                                          "--focal-max", "80",     "--balance",   "-0.25"};
+    QTest::newRow("an option the controller adjusts")
+        << QStringList{"--focal-min", "30"}
+        << QStringList{"--model",     "KR470T", "--focal-min", "30",
+                       "--focal-max", "80",     "--balance",   "-0.25"};
+}
+
+void TestExportCli::designOverrides()
+{
+    QFETCH(QStringList, overrides);
+    QFETCH(QStringList, options);
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeft));
+    const QStringList catt{"--format", "catt", "--output", "-"};
+
+    const Outcome designed = runExporter(QStringList{"--design", "in.velarix"} + overrides + catt,
+                                         {work, {}, QString(), 0});
+    const Outcome direct = runExporter(options + catt, {work, {}, QString(), 0});
+    QCOMPARE(designed.exitCode, 0);
+    QCOMPARE(direct.exitCode, 0);
+    QCOMPARE(designed.standardError, direct.standardError);
+    QCOMPARE(designed.standardOutput, direct.standardOutput);
+}
+
+// Saving a design that was read keeps its zone, takes the heights given, and --notes "" leaves
+// the notes out; heights with --save-design alone are not refused.
+void TestExportCli::designSavedAgain()
+{
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeft));
+    const Outcome run = runExporter({"--design", "in.velarix", "--mount-height", "3", "--notes", "",
+                                     "--save-design", "out.velarix", "--output", "-"},
+                                    {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/out.velarix"),
+             QByteArray("{\n"
+                        "    \"format\": \"velarix-design\",\n"
+                        "    \"version\": 1,\n"
+                        "    \"writtenBy\": \"velarix-export 1.0\",\n"
+                        "    \"model\": \"KR470T\",\n"
+                        "    \"focalMin\": 10,\n"
+                        "    \"focalMax\": 80,\n"
+                        "    \"balance\": -0.25,\n"
+                        "    \"columnHeight\": 2.3,\n"
+                        "    \"mountingHeight\": 3,\n"
+                        "    \"listeningHeight\": 1.2,\n"
+                        "    \"audience\": {\n"
+                        "        \"near\": 3,\n"
+                        "        \"far\": 25,\n"
+                        "        \"farListeningHeight\": 1.2\n"
+                        "    }\n"
+                        "}\n"));
+    QCOMPARE(entriesOf(work), QStringList({"in.velarix", "out.velarix"}));
+}
+
+// A design's values go through the controller like a user's: what it adjusts is reported under
+// the design's key, exported and saved as accepted, and the column height is logged.
+void TestExportCli::designAdjusted()
+{
+    QVERIFY(writeFile(work + "/in.velarix", QByteArray(kStageLeft)
+                                                .replace("KR470T", "KR330M")
+                                                .replace("\"focalMin\": 10", "\"focalMin\": 30")
+                                                .replace("\"focalMax\": 80", "\"focalMax\": 40")
+                                                .replace("-0.25", "0.125")
+                                                .replace("2.3,", "2.3449,")));
+    const Outcome run = runExporter({"--design", "in.velarix", "--output", "x.CTA", "--save-design",
+                                     "out.velarix", "--log", "run.log"},
+                                    {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray("velarix-export: focalMin 30 adjusted to 25\n"
+                                           "velarix-export: focalMax 40 adjusted to 50\n"
+                                           "velarix-export: balance 0.125 adjusted to 0.13\n"
+                                           "velarix-export: columnHeight 2.3449 adjusted to "
+                                           "2.34\n"));
+    const Outcome direct = runExporter({"--focal-min", "25", "--focal-max", "50", "--balance",
+                                        "0.13", "--format", "catt", "--output", "-"},
+                                       {work, {}, QString(), 0});
+    QCOMPARE(contentOf(work + "/x.CTA"), direct.standardOutput);
+    const QByteArray saved = contentOf(work + "/out.velarix");
+    for (const char *line : {"\n    \"focalMin\": 25,\n", "\n    \"focalMax\": 50,\n",
+                             "\n    \"balance\": 0.13,\n", "\n    \"columnHeight\": 2.34,\n"})
+        QVERIFY2(saved.contains(line), line);
+    QVERIFY(contentOf(work + "/run.log").contains("\ncolumnHeight changed to : 2.34\n"));
+}
+
+void TestExportCli::identify_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<double>("focalMin");
+    QTest::addColumn<double>("focalMax");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("file");
+    const struct
+    {
+        int model;
+        double focalMin, focalMax, balance;
+    } states[] = {{4, 10, 80, -0.25},
+                  {4, 25, 50, 1},
+                  {0, 5, 95, 0.42},
+                  {0, 0, 60, -1},
+                  // a GLL text that many states write: the first of them is named
+                  {1, 0, 51, 0}};
+    for (const auto &state : states)
+        for (const char *file : {"x.xglc", "x.CTA"})
+            QTest::addRow("%s %g-%g %g %s", kArrayModels[state.model].name, state.focalMin,
+                          state.focalMax, state.balance, file)
+                << state.model << state.focalMin << state.focalMax << state.balance
+                << QString(file);
+}
+
+void TestExportCli::identify()
+{
+    QFETCH(int, model);
+    QFETCH(double, focalMin);
+    QFETCH(double, focalMax);
+    QFETCH(double, balance);
+    QFETCH(QString, file);
+    const Outcome written =
+        runExporter({"--model", kArrayModels[model].name, "--focal-min", QString::number(focalMin),
+                     "--focal-max", QString::number(focalMax), "--balance",
+                     QString::number(balance), "--output", file},
+                    {work, {}, QString(), 0});
+    QCOMPARE(written.exitCode, 0);
+
+    const Outcome run = runExporter({"--identify", file}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    // The CATT-CTA text names its state; a GLL text only its gains.
+    const QString state = file.endsWith(".CTA")
+                              ? QString::asprintf("%s,%g,%g,%.2f,1", kArrayModels[model].name,
+                                                  focalMin, focalMax, balance)
+                              : identifiedGllLine(model, focalMin, focalMax, balance);
+    QCOMPARE(QString::fromUtf8(run.standardOutput),
+             "model,focal_min,focal_max,balance,matching_states\n" + state + "\n");
+    QCOMPARE(entriesOf(work), QStringList(file));
+}
+
+void TestExportCli::identifyRefuses_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // "export": an export with its last digit changed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // %1: the line of the changed digit
+    const QString changed = "no state of KR470T writes this file: it differs from the export of "
+                            "its settings from line %1 on; the file was changed after export or "
+                            "written by another program";
+    QTest::newRow("GLL, one digit changed") << "x.xglc" << QByteArray("export") << 1 << changed;
+    QTest::newRow("CATT-CTA, one digit changed") << "x.CTA" << QByteArray("export") << 1 << changed;
+    QTest::newRow("a design") << "in.velarix" << QByteArray(kStageLeft) << 2
+                              << "neither a GLL configuration nor a CATT-CTA file";
+    QTest::newRow("empty file") << "x.cta" << QByteArray("") << 2 << "the file is empty";
+    QTest::newRow("missing file") << "x.xglc" << QByteArray() << 2
+                                  << "cannot read: No such file or directory";
+}
+
+void TestExportCli::identifyRefuses()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    if (content == "export") {
+        const Outcome written =
+            runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
+                         "-0.25", "--output", file},
+                        {work, {}, QString(), 0});
+        QCOMPARE(written.exitCode, 0);
+        int line = 0;
+        QVERIFY(writeFile(work + "/" + file,
+                          withLastDigitChanged(contentOf(work + "/" + file), &line)));
+        message = message.arg(line);
+    } else if (!content.isNull()) {
+        QVERIFY(writeFile(work + "/" + file, content));
+    }
+
+    const Outcome run = runExporter({"--identify", file}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, status);
+    QCOMPARE(run.standardOutput, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.standardError),
+             "velarix-export: --identify " + file + ": " + message + "\n");
+}
+
 void TestExportCli::helpAndVersion()
 {
     const Outcome version = runExporter({"--version"}, {work, {}, QString(), 0});
@@ -873,7 +1154,8 @@ void TestExportCli::helpAndVersion()
     QVERIFY(help.standardOutput.startsWith("Usage: velarix-export "));
     for (const char *option :
          {"--model", "--focal-min", "--focal-max", "--balance", "--format", "--output", "--log",
-          "--all", "--coverage", "--mount-height", "--listener-height", "--help", "--version"})
+          "--all", "--coverage", "--mount-height", "--listener-height", "--design", "--save-design",
+          "--notes", "--identify", "--help", "--version"})
         QVERIFY2(help.standardOutput.contains(option), option);
     QCOMPARE(help.standardError, QByteArray());
     QCOMPARE(entriesOf(work), QStringList());
