@@ -3,16 +3,19 @@
 // The input is decoded into a short argument vector, each argument either one of the exporter's
 // real option names, one of the values they take (and some that they refuse), an option joined
 // to a value with "=", or raw text. The exporter runs in a scratch folder as the current folder,
-// exactly as its main() runs it. Whatever the arguments, it must end with status 0 having
-// delivered complete exports, or with a one-line error and status 1 (a file could not be
-// written) or 2 (bad input, nothing written); never crash, and never leave a partial, temporary
-// or unexpected file behind. The scratch folder is checked and emptied after every run.
+// exactly as its main() runs it, with a valid design at hand for --design. Whatever the
+// arguments, it must end with status 0 having delivered complete exports, coverage files,
+// designs or an identified state, or with a one-line error and status 1 (a file could not be
+// written, or no state writes the file to identify) or 2 (bad input, nothing written); never
+// crash, and never leave a partial, temporary or unexpected file behind. The scratch folder is
+// checked and emptied after every run.
 //
 // Paths stay inside the scratch folder: the decoding (not the exporter) turns absolute paths
 // into relative ones and takes ".." apart. A crash while the exporter runs is saved relative to
 // the scratch folder unless -artifact_prefix is absolute (scripts/fuzz.sh makes it so).
 #include "cli/exportcli.h"
 #include "cli/exportoptions.h"
+#include "design/design.h"
 #include "export/exportformat.h"
 #include "exportchecks.h"
 
@@ -45,21 +48,20 @@ constexpr const char *kNumbers[] = {
     "1e999", "-0",   "0.125", "-0.5", "1",    "1.01", "nan",
     "inf",   "12,5", "0x10",  " 5",   ""};
 constexpr const char *kFormats[] = {"ease", "catt", "EASE", ""};
-constexpr const char *kPaths[] = {"out.xglc",
-                                  "out.cta",
-                                  "out.CTA",
-                                  "out",
-                                  "-",
-                                  "sub",
-                                  "sub/",
-                                  "sub/out.xglc",
-                                  "sub/out.cta",
-                                  ".",
-                                  "./out.xglc",
-                                  "missing/out.xglc",
-                                  "log.txt",
-                                  "out.xglc.tmp",
-                                  ""};
+constexpr const char *kTexts[] = {"Stage left", "", "B\u00fchne \"links\"", "line\nbreak",
+                                  "\\u0000"};
+
+// The design that every run finds in the scratch folder, for --design to read.
+constexpr char kDesignName[] = "in.velarix";
+constexpr char kDesignText[] =
+    R"({"format": "velarix-design", "version": 1, "model": "KR470T", "focalMin": 10,)"
+    R"( "focalMax": 80, "balance": -0.25, "columnHeight": 2.3, "mountingHeight": 2.5,)"
+    R"( "listeningHeight": 1.2, "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)"
+    R"( "notes": "Stage left"})";
+constexpr const char *kPaths[] = {
+    "out.xglc", "out.cta",      "out.CTA",     "out",         "-",          "sub",
+    "sub/",     "sub/out.xglc", "sub/out.cta", ".",           "./out.xglc", "missing/out.xglc",
+    "log.txt",  "out.xglc.tmp", "in.velarix",  "out.velarix", "col",        ""};
 
 // The exporter's own options (from its option table, so that a new option is fuzzed too) and a
 // few words that are not options.
@@ -99,6 +101,8 @@ QString valueOf(OptionValue kind, std::uint8_t index)
         return QString::fromLatin1(pick(kNumbers, index));
     case OptionValue::format:
         return QString::fromLatin1(pick(kFormats, index));
+    case OptionValue::text:
+        return QString::fromUtf8(pick(kTexts, index));
     case OptionValue::path:
     case OptionValue::none:
         break;
@@ -173,7 +177,7 @@ QStringList decodeArguments(InputReader &input)
             arguments << option.name + QLatin1Char('=') + valueOf(option.takes, input.byte());
             break;
         case 2:
-            arguments << valueOf(OptionValue(index % 5), input.byte());
+            arguments << valueOf(OptionValue(index % kOptionValueKindCount), input.byte());
             break;
         default:
             arguments << input.rawText();
@@ -217,21 +221,29 @@ QString asStored(const QString &path)
 }
 
 // The names the exporter may legitimately create: anything an argument (or the value after its
-// "=") names, and the dated names it proposes.
+// "=") names, the coverage files of such a name as prefix, the design put there, and the dated
+// names it proposes.
 bool isExpectedName(const QString &relativePath, const QStringList &arguments)
 {
+    if (relativePath == QLatin1String(kDesignName))
+        return true;
     const QString name = relativePath.section(QLatin1Char('/'), -1);
     static const QByteArray today = currentDateTime();
     if (name.startsWith(QString::fromLatin1(today) + QLatin1String("-Velarix_")) &&
         (name.endsWith(QLatin1String("_custom.xglc")) ||
          name.endsWith(QLatin1String("_custom.CTA"))))
         return true;
+    // A coverage prefix names three files.
+    const QStringList suffixes{QString(), QStringLiteral("_steps.csv"),
+                               QStringLiteral("_directivity.csv"), QStringLiteral("_distance.csv")};
     for (const QString &argument : arguments) {
-        if (asStored(argument) == relativePath)
-            return true;
         const int equals = argument.indexOf(QLatin1Char('='));
-        if (equals >= 0 && asStored(argument.mid(equals + 1)) == relativePath)
-            return true;
+        for (const QString &suffix : suffixes) {
+            if (asStored(argument + suffix) == relativePath)
+                return true;
+            if (equals >= 0 && asStored(argument.mid(equals + 1) + suffix) == relativePath)
+                return true;
+        }
     }
     return false;
 }
@@ -242,9 +254,34 @@ bool isCompleteLog(const QByteArray &content)
     return content.startsWith("Model changed to ") && content.endsWith('\n');
 }
 
+// A design that reads back: the one put there, or one that --save-design wrote.
+bool isCompleteDesign(const QByteArray &content)
+{
+    Design design;
+    return designFromJson(content, &design, nullptr);
+}
+
+// One of the three coverage files, whole: its header and one line per step, elevation degree
+// (-90..90) or distance (1 m to 40 m in 0.1 m), the last one ended.
+bool isCompleteCoverageFile(const QString &name, const QByteArray &content)
+{
+    if (!content.endsWith('\n'))
+        return false;
+    const int lines = content.count('\n');
+    if (name.endsWith(QLatin1String("_steps.csv")))
+        return content.startsWith("step,drivers,gain_db,delay_ms\n") &&
+               (lines == 1 + 3 || lines == 1 + 6);
+    if (name.endsWith(QLatin1String("_directivity.csv")))
+        return lines == 1 + 181;
+    if (name.endsWith(QLatin1String("_distance.csv")))
+        return content.startsWith("distance_m,level_db\n") && lines == 1 + 391;
+    return false;
+}
+
 struct ScratchContent
 {
     QStringList exports; // relative paths of complete exports
+    int coverageFiles = 0;
     int files = 0;
 };
 
@@ -274,9 +311,13 @@ ScratchContent inspectAndClear(const QStringList &arguments)
         const QByteArray bytes = file.readAll();
         const bool isExport =
             isCompleteExport(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        FUZZ_REQUIRE(isExport || isCompleteLog(bytes)); // never a partial file
+        const bool isCoverage = isCompleteCoverageFile(relative, bytes);
+        // never a partial file
+        FUZZ_REQUIRE(isExport || isCoverage || isCompleteLog(bytes) || isCompleteDesign(bytes));
         if (isExport)
             content.exports << relative;
+        if (isCoverage)
+            ++content.coverageFiles;
         FUZZ_REQUIRE(QFile::remove(path));
     }
     return content;
@@ -294,13 +335,17 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
 {
     if (standardOutput.startsWith("Usage: velarix-export ") || standardOutput == "1.0\n")
         return;
+    if (standardOutput.startsWith("model,focal_min,focal_max,balance,matching_states\n")) {
+        FUZZ_REQUIRE(linesOf(standardOutput).size() == 2 && standardOutput.endsWith('\n'));
+        return;
+    }
     if (standardOutput.startsWith("\"GLC\"") || standardOutput.startsWith("CATT-CTA")) {
         FUZZ_REQUIRE(isCompleteExport(
             std::string_view(standardOutput.constData(), std::size_t(standardOutput.size()))));
         return;
     }
-    if (standardOutput.isEmpty()) { // one export into a file
-        FUZZ_REQUIRE(written.exports.size() == 1);
+    if (standardOutput.isEmpty()) { // one export into a file, or the coverage files
+        FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == 3);
         return;
     }
     // --all lists the files it wrote, each of which must be there, whole.
@@ -324,9 +369,11 @@ void checkMessages(int status, const QByteArray &standardError)
     const int notes = status == 0 ? lines.size() : lines.size() - 1;
     for (int i = 0; i < notes; ++i)
         FUZZ_REQUIRE(lines[i].contains(" adjusted to "));
-    FUZZ_REQUIRE(notes <= 3);
+    FUZZ_REQUIRE(notes <= 4); // the focal range, the balance, and a design's column height
     if (status == 1)
-        FUZZ_REQUIRE(lines.size() >= 1 && lines.last().startsWith("velarix-export: cannot write "));
+        FUZZ_REQUIRE(lines.size() >= 1 &&
+                     (lines.last().startsWith("velarix-export: cannot write ") ||
+                      lines.last().startsWith("velarix-export: --identify ")));
     if (status == 2)
         FUZZ_REQUIRE(lines.size() == 1);
 }
@@ -368,6 +415,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The scratch folder is the current folder only while the exporter runs: libFuzzer's own
     // paths (corpus, artifacts) stay relative to the folder it was started in.
     const QString startFolder = QDir::currentPath();
+    {
+        QFile design(QDir(scratchFolder).filePath(QLatin1String(kDesignName)));
+        FUZZ_REQUIRE(design.open(QIODevice::WriteOnly) &&
+                     design.write(kDesignText) == qint64(sizeof kDesignText - 1));
+    }
     FUZZ_REQUIRE(QDir::setCurrent(scratchFolder));
     const int status = runExportCommand(arguments, standardOutput, standardError);
     FUZZ_REQUIRE(QDir::currentPath() == scratchFolder);
@@ -379,7 +431,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (status == 0)
         checkDelivery(standardOutput.data(), written);
     if (status == 2) {
-        FUZZ_REQUIRE(written.files == 0); // refused before anything was written
+        FUZZ_REQUIRE(written.files == 1); // refused before anything was written: the design only
         FUZZ_REQUIRE(standardOutput.data().isEmpty());
     }
     return 0;

@@ -76,6 +76,12 @@ EXPORT_SEEDS = {
     "unknown-model": arguments("--model", "KR999"),
     # Found by fuzzing: the log in the export's file replaced the export.
     "log-sharing-export": arguments("--output=out.cta", "--log", "out.cta"),
+    # The target puts a valid design at in.velarix before every run.
+    "design-with-override": arguments("--design", "in.velarix", "--balance", "0.3",
+                                      "--output", "out.xglc"),
+    "save-design": arguments("--focal-min", "30", "--notes", "Stage left", "--save-design",
+                             "out.velarix", "--coverage", "col"),
+    "identify": arguments("--identify", "in.velarix"),
 }
 
 

@@ -4,8 +4,11 @@
 #include "controller/diagnostics.h"
 #include "controller/velarix.h"
 #include "core/catalogue.h"
+#include "core/cnumericlocale.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
+#include "design/design.h"
+#include "design/identify.h"
 #include "export/coveragefiles.h"
 #include "export/exportfile.h"
 #include "export/wholefile.h"
@@ -35,13 +38,16 @@ struct ExportJob
     QString path; // kStandardOutputName for standard output
 };
 
-// A focal range or balance as the command line gives it, before the controller accepts it.
+// A focal range or balance as the command line (or the design it names) gives it, before the
+// controller accepts it.
 struct RequestedValue
 {
     SteeringValue which;
     ExportOptionId option;
+    const char *designKey; // the value's key in a design file
     double value;
-    QString typed; // empty when not given
+    QString typed;           // as given; empty when neither the option nor a design gave it
+    bool fromDesign = false; // messages then name the design's key instead of the option
 };
 
 // What the command line asks for, checked and complete.
@@ -52,10 +58,14 @@ struct ExportRequest
     std::vector<int> modelCodes; // one model, or all of them with --all
     // Applied in this order, always all three, as the window's controls send them.
     std::array<RequestedValue, 3> steering{{
-        {SteeringValue::focalMin, ExportOptionId::focalMin, 0, {}},
-        {SteeringValue::focalMax, ExportOptionId::focalMax, 100, {}},
-        {SteeringValue::balance, ExportOptionId::balance, 0, {}},
+        {SteeringValue::focalMin, ExportOptionId::focalMin, "focalMin", 0, {}},
+        {SteeringValue::focalMax, ExportOptionId::focalMax, "focalMax", 100, {}},
+        {SteeringValue::balance, ExportOptionId::balance, "balance", 0, {}},
     }};
+    // No option sets the column height (no export carries it): it is applied, after the three,
+    // only when a design gives it, so that a run without a design logs what it always logged.
+    bool setsColumnHeight = false;
+    double columnHeight = 0;
     bool all = false;
     QString allDirectory;
     ExportFormat format = ExportFormat::Gll; // when neither --format nor an extension says
@@ -68,6 +78,20 @@ struct ExportRequest
     QString coveragePrefix; // empty: no coverage files
     double mountingHeight = kDefaultMountingHeight;
     double listeningHeight = kDefaultListeningHeight;
+
+    // The design read with --design: its values are the defaults of the options.
+    bool hasDesign = false;
+    QString designPath;
+    Design design;
+
+    // The design of the state to write with --save-design (empty: none), and its notes when
+    // --notes gives them (else those of the design read).
+    QString saveDesignPath;
+    bool notesGiven = false;
+    QString notes;
+
+    // With --identify: the file to trace back, and nothing else to do.
+    QString identifyPath;
 
     bool writesCoverage() const { return !coveragePrefix.isEmpty(); }
     bool writesExport() const { return !writesCoverage() || !output.isEmpty(); }
@@ -165,7 +189,7 @@ bool readModels(const ParsedOptions &options, ExportRequest *request, QString *p
 {
     request->all = options.isSet(Id::all);
     if (request->all) {
-        for (Id single : {Id::model, Id::format, Id::output, Id::coverage})
+        for (Id single : {Id::model, Id::format, Id::output, Id::coverage, Id::saveDesign})
             if (options.isSet(single)) {
                 *problem = QStringLiteral("--all writes every model in both formats; it cannot "
                                           "be combined with %1")
@@ -181,7 +205,7 @@ bool readModels(const ParsedOptions &options, ExportRequest *request, QString *p
             request->modelCodes.push_back(code);
         return true;
     }
-    int code = kDefaultModelCode;
+    int code = request->hasDesign ? request->design.modelCode : kDefaultModelCode;
     if (options.isSet(Id::model)) {
         code = modelCodeFor(options.value(Id::model));
         if (code < 0) {
@@ -219,20 +243,87 @@ bool readRange(const ParsedOptions &options, Id id, double value, double lowest,
     return false;
 }
 
-// The focal range and the balance, as requested; the controller accepts them later.
+// A number from a design as messages show it: the shortest text that reads back as the same value.
+QString designNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A design value that no control of the window can reach, refused as an option would be.
+bool designValueInRange(const ExportRequest &request, const char *key, double value, double lowest,
+                        double highest, QString *problem)
+{
+    if (value >= lowest && value <= highest)
+        return true;
+    *problem = QStringLiteral("--design %1: \"%2\" must lie between %3 and %4, not %5")
+                   .arg(request.designPath, QLatin1String(key), QString::number(lowest),
+                        QString::number(highest), designNumber(value));
+    return false;
+}
+
+// The design named by --design, read whole before anything is written.
+bool readDesign(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    if (!options.isSet(Id::design))
+        return true;
+    request->designPath = options.value(Id::design);
+    if (request->designPath.isEmpty()) {
+        *problem = QStringLiteral("--design needs a file name");
+        return false;
+    }
+    QString error;
+    if (!readDesignFile(request->designPath, &request->design, &error)) {
+        *problem = QStringLiteral("--design %1: %2").arg(request->designPath, error);
+        return false;
+    }
+    request->hasDesign = true;
+    return true;
+}
+
+double designValue(const Design &design, SteeringValue which)
+{
+    switch (which) {
+    case SteeringValue::focalMin:
+        return design.focalMin;
+    case SteeringValue::focalMax:
+        return design.focalMax;
+    case SteeringValue::balance:
+        return design.balance;
+    case SteeringValue::columnHeight:
+        break;
+    }
+    return design.columnHeight;
+}
+
+// The focal range and the balance, as requested (an option over the design's value); the
+// controller accepts them later.
 bool readSteering(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
     for (RequestedValue &requested : request->steering) {
+        if (request->hasDesign) {
+            requested.value = designValue(request->design, requested.which);
+            requested.typed = designNumber(requested.value);
+            requested.fromDesign = true;
+        }
         if (!readNumber(options, requested.option, &requested.value, problem))
             return false;
-        if (options.isSet(requested.option))
+        if (options.isSet(requested.option)) {
             requested.typed = options.value(requested.option);
+            requested.fromDesign = false;
+        }
     }
     const RequestedValue &balance = request->steering[2];
-    if (!(balance.value >= -1 && balance.value <= 1)) {
+    if (balance.fromDesign) {
+        if (!designValueInRange(*request, balance.designKey, balance.value, -1, 1, problem))
+            return false;
+    } else if (!(balance.value >= -1 && balance.value <= 1)) {
         *problem =
             QStringLiteral("--balance must lie between -1 and 1, not '%1'").arg(balance.typed);
         return false;
+    }
+    if (request->hasDesign) {
+        request->setsColumnHeight = true;
+        request->columnHeight = request->design.columnHeight;
     }
     return true;
 }
@@ -241,6 +332,10 @@ bool readSteering(const ParsedOptions &options, ExportRequest *request, QString 
 // heights within what the coverage window offers, and no option that would be ignored.
 bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
+    if (request->hasDesign) {
+        request->mountingHeight = request->design.mountingHeight;
+        request->listeningHeight = request->design.listeningHeight;
+    }
     if (!readNumber(options, Id::mountHeight, &request->mountingHeight, problem) ||
         !readNumber(options, Id::listenerHeight, &request->listeningHeight, problem))
         return false;
@@ -260,18 +355,36 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
                                       "--format needs --output too");
             return false;
         }
-    } else {
+    } else if (!options.isSet(Id::saveDesign)) {
+        // A height from a design is simply kept; one typed for nothing is a mistake.
         for (Id height : {Id::mountHeight, Id::listenerHeight})
             if (options.isSet(height)) {
-                *problem = QStringLiteral("%1 applies only to --coverage")
+                *problem = QStringLiteral("%1 applies only to --coverage and --save-design")
                                .arg(ParsedOptions::flag(height));
                 return false;
             }
     }
-    return readRange(options, Id::mountHeight, request->mountingHeight, kMinMountingHeight,
-                     kMaxMountingHeight, problem) &&
-           readRange(options, Id::listenerHeight, request->listeningHeight, kMinListeningHeight,
-                     kMaxListeningHeight, problem);
+    const struct
+    {
+        Id option;
+        const char *designKey;
+        double value, lowest, highest;
+    } heights[] = {
+        {Id::mountHeight, "mountingHeight", request->mountingHeight, kMinMountingHeight,
+         kMaxMountingHeight},
+        {Id::listenerHeight, "listeningHeight", request->listeningHeight, kMinListeningHeight,
+         kMaxListeningHeight},
+    };
+    for (const auto &height : heights) {
+        const bool ok = options.isSet(height.option) || !request->hasDesign
+                            ? readRange(options, height.option, height.value, height.lowest,
+                                        height.highest, problem)
+                            : designValueInRange(*request, height.designKey, height.value,
+                                                 height.lowest, height.highest, problem);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 // The target and its format: --format, else the output's extension, else ease.
@@ -308,6 +421,51 @@ bool readOutput(const ParsedOptions &options, ExportRequest *request, QString *p
     return true;
 }
 
+// The design to write and its notes.
+bool readSaveDesign(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    if (options.isSet(Id::saveDesign)) {
+        request->saveDesignPath = options.value(Id::saveDesign);
+        if (request->saveDesignPath.isEmpty()) {
+            *problem = QStringLiteral("--save-design needs a file name");
+            return false;
+        }
+        if (request->saveDesignPath == QLatin1String(kStandardOutputName)) {
+            *problem = QStringLiteral("--save-design writes a file and needs its name, not -");
+            return false;
+        }
+    }
+    if (options.isSet(Id::notes)) {
+        if (!options.isSet(Id::saveDesign)) {
+            *problem = QStringLiteral("--notes applies only to --save-design");
+            return false;
+        }
+        request->notesGiven = true;
+        request->notes = options.value(Id::notes);
+    }
+    return true;
+}
+
+// --identify only reads: an option that sets a state or writes a file would be ignored.
+bool readIdentify(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    for (int i = 0; i < kExportOptionCount; ++i) {
+        const Id other = kExportOptions[i].id;
+        if (other != Id::identify && options.isSet(other)) {
+            *problem = QStringLiteral("--identify reads an export and writes nothing; it cannot "
+                                      "be combined with %1")
+                           .arg(ParsedOptions::flag(other));
+            return false;
+        }
+    }
+    request->identifyPath = options.value(Id::identify);
+    if (request->identifyPath.isEmpty()) {
+        *problem = QStringLiteral("--identify needs a file name");
+        return false;
+    }
+    return true;
+}
+
 // Reads and checks the whole command line. On bad input returns false with the reason.
 bool parseRequest(const QStringList &arguments, ExportRequest *request, QString *problem)
 {
@@ -318,8 +476,12 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
     request->version = options.isSet(Id::version);
     if (request->help || request->version)
         return true;
-    return readModels(options, request, problem) && readSteering(options, request, problem) &&
-           readCoverage(options, request, problem) && readOutput(options, request, problem);
+    if (options.isSet(Id::identify))
+        return readIdentify(options, request, problem);
+    // The design first: its values are the defaults that the options override.
+    return readDesign(options, request, problem) && readModels(options, request, problem) &&
+           readSteering(options, request, problem) && readCoverage(options, request, problem) &&
+           readOutput(options, request, problem) && readSaveDesign(options, request, problem);
 }
 
 // The program's diagnostic lines, recorded while the object lives: one line each, LF-terminated.
@@ -375,20 +537,32 @@ void complain(QIODevice &standardError, QString message)
     writeLine(standardError, QStringLiteral("%1: %2").arg(QLatin1String(kProgramName), message));
 }
 
-// Applies the four values as the window does, always all four and in this order, and reports on
-// `adjustments` (when given) each value that the controller did not take as it was given.
+// Applies the four values as the window does, always all four and in this order (then the column
+// height of a design), and reports on `adjustments` (when given) each value that the controller
+// did not take as it was given, named as the option or the design's key.
 void setUp(Velarix &controller, int modelCode, const ExportRequest &request, QIODevice *adjustments)
 {
+    const auto report = [adjustments](const QString &source, const QString &typed,
+                                      double accepted) {
+        complain(
+            *adjustments,
+            QStringLiteral("%1 %2 adjusted to %3").arg(source, typed, QString::number(accepted)));
+    };
     controller.updateModel(modelCode);
     for (const RequestedValue &requested : request.steering) {
         const double accepted = controller.update(requested.which, requested.value);
         if (!adjustments || accepted == requested.value)
             continue;
-        const QString typed =
-            requested.typed.isEmpty() ? QString::number(requested.value) : requested.typed;
-        complain(*adjustments,
-                 QStringLiteral("%1 %2 adjusted to %3")
-                     .arg(ParsedOptions::flag(requested.option), typed, QString::number(accepted)));
+        report(requested.fromDesign ? QLatin1String(requested.designKey)
+                                    : ParsedOptions::flag(requested.option),
+               requested.typed.isEmpty() ? QString::number(requested.value) : requested.typed,
+               accepted);
+    }
+    if (request.setsColumnHeight) {
+        const double accepted =
+            controller.update(SteeringValue::columnHeight, request.columnHeight);
+        if (adjustments && accepted != request.columnHeight)
+            report(QStringLiteral("columnHeight"), designNumber(request.columnHeight), accepted);
     }
 }
 
@@ -433,26 +607,48 @@ bool isSameFile(const QString &first, const QString &second)
     return resolvedPath(first).compare(resolvedPath(second), fileNameCase) == 0;
 }
 
-// The log is written after the exports: in the file of one of them it would replace that export
-// while the run still reports success. Such a request is refused before anything is written.
-bool logKeepsClearOfExports(const ExportRequest &request, const QByteArray &date, QString *problem)
+// Every file the run writes is written after the ones before it: a design or log in the file of
+// an export (or the log in the design's file) would replace it while the run still reports
+// success. Such a request is refused before anything is written.
+bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QString *problem)
 {
-    if (request.logPath.isEmpty())
-        return true;
-    QStringList written;
+    struct Written
+    {
+        QString path;
+        const char *kind; // as messages name it
+    };
+    std::vector<Written> written;
     for (int code : request.modelCodes)
         for (const ExportJob &job : jobsFor(request, code, date))
-            written << job.path;
+            if (job.path != QLatin1String(kStandardOutputName))
+                written.push_back({job.path, "export"});
     if (request.writesCoverage())
         for (const WholeFile &file : coverageFiles({}, request.coveragePrefix))
-            written << file.path;
-    for (const QString &path : written)
-        if (path != QLatin1String(kStandardOutputName) && isSameFile(path, request.logPath)) {
-            *problem = QStringLiteral("--log %1 names the file of the export %2; the log "
-                                      "needs a file of its own")
-                           .arg(request.logPath, path);
-            return false;
-        }
+            written.push_back({file.path, "export"});
+
+    const struct
+    {
+        Id option;
+        QString path;
+        const char *kind;
+    } later[] = {
+        {Id::saveDesign, request.saveDesignPath, "design"},
+        {Id::log, request.logPath, "log"},
+    };
+    for (const auto &file : later) {
+        if (file.path.isEmpty())
+            continue;
+        for (const Written &earlier : written)
+            if (isSameFile(earlier.path, file.path)) {
+                *problem =
+                    QStringLiteral("%1 %2 names the file of the %3 %4; the %5 needs a file "
+                                   "of its own")
+                        .arg(ParsedOptions::flag(file.option), file.path,
+                             QLatin1String(earlier.kind), earlier.path, QLatin1String(file.kind));
+                return false;
+            }
+        written.push_back({file.path, file.kind});
+    }
     return true;
 }
 
@@ -475,6 +671,44 @@ bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &reque
                            failedPath, reason);
 }
 
+// The design that --save-design writes: the state the controller accepted, the heights of the run,
+// and the zone and notes of the design read (the notes replaced by --notes, empty for none).
+Design designToSave(const Velarix &controller, const ExportRequest &request)
+{
+    Design extras;
+    if (request.hasDesign) {
+        extras.hasAudience = request.design.hasAudience;
+        extras.audience = request.design.audience;
+        extras.hasNotes = request.design.hasNotes;
+        extras.notes = request.design.notes;
+    }
+    if (request.notesGiven) {
+        extras.hasNotes = !request.notes.isEmpty();
+        extras.notes = request.notes;
+    }
+    extras.mountingHeight = request.mountingHeight;
+    extras.listeningHeight = request.listeningHeight;
+    return designOf(controller, extras);
+}
+
+// Traces an export back to its state: a header line and the first matching state, focal values
+// in whole percent and the balance in hundredths as the window shows them.
+int identifyCommand(const QString &path, QIODevice &standardOutput, QIODevice &standardError)
+{
+    const ExportIdentity identity = identifyExportFile(path);
+    if (identity.outcome != IdentifyOutcome::Identified) {
+        complain(standardError, QStringLiteral("--identify %1: %2").arg(path, identity.reason));
+        return identity.outcome == IdentifyOutcome::NoMatchingState ? kExportNoMatchingState
+                                                                    : kExportBadInput;
+    }
+    std::string text = "model,focal_min,focal_max,balance,matching_states\n";
+    appendFormatted(text, "%s,%.0f,%.0f,%.2f,%d\n", kArrayModels[identity.modelCode].name,
+                    identity.focalMin, identity.focalMax, identity.balance,
+                    identity.matchingStates);
+    standardOutput.write(text.data(), static_cast<qint64>(text.size()));
+    return kExportSucceeded;
+}
+
 } // namespace
 
 int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
@@ -494,10 +728,12 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
         writeLine(standardOutput, QLatin1String(kVelarixVersion));
         return kExportSucceeded;
     }
+    if (!request.identifyPath.isEmpty())
+        return identifyCommand(request.identifyPath, standardOutput, standardError);
 
     // One date for the whole run, so that --all names every file alike even across midnight.
     const QByteArray date = currentDateTime();
-    if (!logKeepsClearOfExports(request, date, &problem)) {
+    if (!filesKeepApart(request, date, &problem)) {
         complain(standardError, problem);
         return kExportBadInput;
     }
@@ -539,6 +775,19 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
                 }
                 if (request.all)
                     writeLine(standardOutput, job.path);
+            }
+
+            if (!request.saveDesignPath.isEmpty()) {
+                QString reason;
+                if (!writeDesignFile(request.saveDesignPath, designToSave(controller, request),
+                                     QStringLiteral("%1 %2").arg(QLatin1String(kProgramName),
+                                                                 QLatin1String(kVelarixVersion)),
+                                     &reason)) {
+                    complain(
+                        standardError,
+                        QStringLiteral("cannot write %1: %2").arg(request.saveDesignPath, reason));
+                    return kExportWriteFailed;
+                }
             }
         }
     }

@@ -8,6 +8,11 @@
 // With --coverage PREFIX it writes the coverage prediction of the same state as the coverage
 // window's "Save data" does (three CSV files, at the mounting and listening heights given), and
 // the simulator export only when --output names its target as well.
+//
+// With --design FILE the state, heights and audience zone come from a design (options given as
+// well override them); --save-design FILE writes the design of the state, after the controller
+// accepted it. --identify FILE traces an export back to the state that writes it, and does
+// nothing else.
 #pragma once
 
 #include <QStringList>
@@ -19,6 +24,7 @@ enum ExportExitStatus
 {
     kExportSucceeded = 0,
     kExportWriteFailed = 1,
+    kExportNoMatchingState = 1, // --identify: an export, but no state writes exactly this file
     kExportBadInput = 2
 };
 

@@ -24,10 +24,20 @@ const ExportOption kExportOptions[] = {
      "PREFIX_steps.csv, PREFIX_directivity.csv, PREFIX_distance.csv;\nthe export is then "
      "written only when --output is given too"},
     {ExportOptionId::mountHeight, "mount-height", OptionValue::number, "METRES",
-     "with --coverage: height of the column's bottom above the audience\nfloor, 0.5 to 10 "
-     "(default 2.5)"},
+     "with --coverage or --save-design: height of the column's bottom\nabove the audience "
+     "floor, 0.5 to 10 (default 2.5)"},
     {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
-     "with --coverage: the listeners' ear height, 0 to 3 (default 1.2)"},
+     "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2)"},
+    {ExportOptionId::design, "design", OptionValue::path, "FILE",
+     "take the model, focal range, balance, column height and heights from\na design "
+     "(.velarix); the options given as well override it"},
+    {ExportOptionId::saveDesign, "save-design", OptionValue::path, "FILE",
+     "also write the design of the state (with the heights) to FILE"},
+    {ExportOptionId::notes, "notes", OptionValue::text, "TEXT",
+     "with --save-design: the design's notes, e.g. \"Stage left\" (empty for none)"},
+    {ExportOptionId::identify, "identify", OptionValue::path, "FILE",
+     "print the state whose export is exactly FILE (.xglc or .CTA) as\n"
+     "model,focal_min,focal_max,balance,matching_states; no other option"},
     {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help"},
     {ExportOptionId::version, "version", OptionValue::none, nullptr, "show the version"},
 };
@@ -59,7 +69,8 @@ constexpr char kClosing[] =
     "\n"
     "Options take their value as --name=value or --name value. A focal range or balance that the\n"
     "program would round or move is adjusted as the program does, with a line on standard error.\n"
-    "Exit status: 0 done, 1 a file could not be written, 2 bad input (nothing was written).\n";
+    "Exit status: 0 done, 1 a file could not be written, 2 bad input (nothing was written).\n"
+    "With --identify: 0 identified, 1 no state writes the file, 2 not an export or unreadable.\n";
 
 constexpr std::size_t kHelpColumn = 23; // where the help texts start
 constexpr int kSynopsisWidth = 100;

@@ -17,6 +17,10 @@ enum class ExportOptionId
     coverage,
     mountHeight,
     listenerHeight,
+    design,
+    saveDesign,
+    notes,
+    identify,
     help,
     version,
 };
@@ -29,7 +33,11 @@ enum class OptionValue
     number, // a finite number in the C notation
     format, // ease or catt
     path,   // a file or folder name
+    text,   // free text, e.g. a design's notes
 };
+
+// How many kinds of value there are, for choosing one of them by number.
+constexpr int kOptionValueKindCount = static_cast<int>(OptionValue::text) + 1;
 
 struct ExportOption
 {

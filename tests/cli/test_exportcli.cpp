@@ -3,6 +3,7 @@
 // unwritable targets, the log, --all, standard output, the coverage files, --help and --version.
 #include "cli/exportcli.h"
 #include "controller/velarix.h"
+#include "core/steering.h"
 #include "coverage/coveragecsv.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
@@ -113,6 +114,58 @@ QByteArray bytesOf(const std::string &text)
 
 const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_steps.csv"};
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The line an identified export gives: the first state, in the order focal range start, end,
+// balance, whose step gains print as those of the state given (all that a GLL text carries of a
+// state), and how many states print them.
+QString identifiedGllLine(int model, double focalMin, double focalMax, double balance)
+{
+    const int steps = kArrayModels[model].stepCount;
+    const auto printedGains = [steps](double min, double max, double bal) {
+        double gains[kMaxStepCount];
+        computeStepGains(steps, min, max, bal, gains);
+        QString text;
+        for (int step = 0; step < steps; ++step)
+            text += QString::asprintf("%.2f ", gains[step]);
+        return text;
+    };
+    const QString wanted = printedGains(focalMin, focalMax, balance);
+    QString first;
+    int count = 0;
+    for (int min = 0; min <= 25; ++min)
+        for (int max = 50; max <= 100; ++max)
+            for (int k = -100; k <= 100; ++k)
+                if (printedGains(min, max, k / 100.0) == wanted && count++ == 0)
+                    first = QString::asprintf("%s,%d,%d,%.2f,", kArrayModels[model].name, min, max,
+                                              k / 100.0);
+    return first + QString::number(count);
+}
+
+// `text` with its last digit changed.
+QByteArray withLastDigitChanged(QByteArray text, int *line)
+{
+    int at = text.size() - 1;
+    while (at >= 0 && !std::isdigit(static_cast<unsigned char>(text[at])))
+        --at;
+    if (at < 0)
+        qFatal("no digit in the text");
+    text[at] = text[at] == '9' ? '0' : char(text[at] + 1);
+    *line = text.left(at).count('\n') + 1;
+    return text;
+}
+
+// A design as the documentation shows it, with values that the controller takes as they are.
+constexpr char kStageLeft[] =
+    R"({"format": "velarix-design", "version": 1, "writtenBy": "a test", "model": "KR470T",)"
+    R"( "focalMin": 10, "focalMax": 80, "balance": -0.25, "columnHeight": 2.3,)"
+    R"( "mountingHeight": 2.5, "listeningHeight": 1.2,)"
+    R"( "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"})";
+
 } // namespace
 
 Q_DECLARE_METATYPE(CoverageState)
@@ -145,6 +198,15 @@ private slots:
     void coverageWithExport_data();
     void coverageWithExport();
     void coverageAllOrNothing();
+    void designRoundTrip();
+    void designOverrides_data();
+    void designOverrides();
+    void designSavedAgain();
+    void designAdjusted();
+    void identify_data();
+    void identify();
+    void identifyRefuses_data();
+    void identifyRefuses();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -339,67 +401,197 @@ void TestExportCli::adjustedValues()
 
 void TestExportCli::badInput_data()
 {
+    // Each row names the refusal it must reach (after "velarix-export: "): a row that passed
+    // through an earlier check would show another message.
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("design"); // written to in.velarix first, when not empty
+    QTest::addColumn<QString>("message");
     const QStringList writes{"--output", "out.xglc", "--log", "log.txt"};
-    QTest::newRow("unknown model") << QStringList{"--model", "KR999"} + writes;
-    QTest::newRow("model code 6") << QStringList{"--model", "6"} + writes;
-    QTest::newRow("model code -1") << QStringList{"--model=-1"} + writes;
-    QTest::newRow("empty model") << QStringList{"--model="} + writes;
-    QTest::newRow("empty focal min") << QStringList{"--focal-min", ""} + writes;
-    QTest::newRow("focal min abc") << QStringList{"--focal-min", "abc"} + writes;
-    QTest::newRow("focal min nan") << QStringList{"--focal-min", "nan"} + writes;
-    QTest::newRow("focal max inf") << QStringList{"--focal-max", "inf"} + writes;
-    QTest::newRow("focal max -inf") << QStringList{"--focal-max=-inf"} + writes;
-    QTest::newRow("focal max 1e999") << QStringList{"--focal-max", "1e999"} + writes;
-    QTest::newRow("decimal comma") << QStringList{"--focal-min", "12,5"} + writes;
-    QTest::newRow("balance nan") << QStringList{"--balance", "NaN"} + writes;
-    QTest::newRow("balance above 1") << QStringList{"--balance", "1.01"} + writes;
-    QTest::newRow("balance below -1") << QStringList{"--balance=-1.5"} + writes;
-    QTest::newRow("unknown format") << QStringList{"--format", "xml"} + writes;
-    QTest::newRow("format in capitals") << QStringList{"--format", "EASE"} + writes;
-    QTest::newRow("unknown extension") << QStringList{"--output", "out.txt", "--log", "log.txt"};
-    QTest::newRow("no extension") << QStringList{"--output", "out"};
-    QTest::newRow("empty output") << QStringList{"--output="};
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"} + writes;
-    QTest::newRow("missing value") << writes + QStringList{"--balance"};
-    QTest::newRow("stray argument") << writes + QStringList{"KR330M"};
-    QTest::newRow("--all with --output") << QStringList{"--all", ".", "--output", "out.xglc"};
-    QTest::newRow("--all with --model") << QStringList{"--all", ".", "--model", "KR330M"};
+    const QByteArray none;
+    const QString models = " (KR210M, KR330M, KR330T, KR470M, KR470T, KR560M or a code 0 to 5)";
+    const QString noFormat = "cannot tell the format of '%1' from its extension (.xglc or .cta); "
+                             "use --format ease|catt";
+    const QString notFinite = "%1 needs a finite number, not '%2'";
+    const QString outside = "%1 must lie between %2 and %3, not '%4'";
+    const QString withAll = "--all writes every model in both formats; it cannot be combined "
+                            "with %1";
+    QTest::newRow("unknown model")
+        << QStringList{"--model", "KR999"} + writes << none << "unknown model 'KR999'" + models;
+    QTest::newRow("model code 6") << QStringList{"--model", "6"} + writes << none
+                                  << "unknown model '6'" + models;
+    QTest::newRow("model code -1")
+        << QStringList{"--model=-1"} + writes << none << "unknown model '-1'" + models;
+    QTest::newRow("empty model") << QStringList{"--model="} + writes << none
+                                 << "unknown model ''" + models;
+    QTest::newRow("empty focal min")
+        << QStringList{"--focal-min", ""} + writes << none << notFinite.arg("--focal-min", "");
+    QTest::newRow("focal min abc") << QStringList{"--focal-min", "abc"} + writes << none
+                                   << notFinite.arg("--focal-min", "abc");
+    QTest::newRow("focal min nan") << QStringList{"--focal-min", "nan"} + writes << none
+                                   << notFinite.arg("--focal-min", "nan");
+    QTest::newRow("focal max inf") << QStringList{"--focal-max", "inf"} + writes << none
+                                   << notFinite.arg("--focal-max", "inf");
+    QTest::newRow("focal max -inf")
+        << QStringList{"--focal-max=-inf"} + writes << none << notFinite.arg("--focal-max", "-inf");
+    QTest::newRow("focal max 1e999") << QStringList{"--focal-max", "1e999"} + writes << none
+                                     << notFinite.arg("--focal-max", "1e999");
+    QTest::newRow("decimal comma") << QStringList{"--focal-min", "12,5"} + writes << none
+                                   << notFinite.arg("--focal-min", "12,5");
+    QTest::newRow("balance nan") << QStringList{"--balance", "NaN"} + writes << none
+                                 << notFinite.arg("--balance", "NaN");
+    QTest::newRow("balance above 1") << QStringList{"--balance", "1.01"} + writes << none
+                                     << outside.arg("--balance", "-1", "1", "1.01");
+    QTest::newRow("balance below -1") << QStringList{"--balance=-1.5"} + writes << none
+                                      << outside.arg("--balance", "-1", "1", "-1.5");
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "xml"} + writes << none << "unknown format 'xml' (ease or catt)";
+    QTest::newRow("format in capitals") << QStringList{"--format", "EASE"} + writes << none
+                                        << "unknown format 'EASE' (ease or catt)";
+    QTest::newRow("unknown extension") << QStringList{"--output", "out.txt", "--log", "log.txt"}
+                                       << none << noFormat.arg("out.txt");
+    QTest::newRow("no extension") << QStringList{"--output", "out"} << none << noFormat.arg("out");
+    QTest::newRow("empty output") << QStringList{"--output="} << none
+                                  << "--output needs a file name or -";
+    QTest::newRow("unknown option")
+        << QStringList{"--colour", "red"} + writes << none << "Unknown option 'colour'.";
+    QTest::newRow("missing value")
+        << writes + QStringList{"--balance"} << none << "Missing value after '--balance'.";
+    QTest::newRow("stray argument")
+        << writes + QStringList{"KR330M"} << none << "unexpected argument 'KR330M'";
+    QTest::newRow("--all with --output")
+        << QStringList{"--all", ".", "--output", "out.xglc"} << none << withAll.arg("--output");
+    QTest::newRow("--all with --model")
+        << QStringList{"--all", ".", "--model", "KR330M"} << none << withAll.arg("--model");
     QTest::newRow("valid values, then a bad one")
-        << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes;
+        << QStringList{"--model", "KR470M", "--focal-min", "10", "--balance", "2"} + writes << none
+        << outside.arg("--balance", "-1", "1", "2");
 
     const QStringList coverage{"--coverage", "col", "--log", "log.txt"};
-    QTest::newRow("mount height below 0.5") << QStringList{"--mount-height", "0.49"} + coverage;
-    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage;
-    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage;
-    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage;
-    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage;
-    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage;
-    QTest::newRow("listener height negative") << QStringList{"--listener-height=-0.1"} + coverage;
-    QTest::newRow("listener height above 3") << QStringList{"--listener-height", "3.5"} + coverage;
-    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage;
-    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage;
-    QTest::newRow("mount height without --coverage") << QStringList{"--mount-height", "3"} + writes;
+    QTest::newRow("mount height below 0.5")
+        << QStringList{"--mount-height", "0.49"} + coverage << none
+        << outside.arg("--mount-height", "0.5", "10", "0.49");
+    QTest::newRow("mount height above 10") << QStringList{"--mount-height=10.01"} + coverage << none
+                                           << outside.arg("--mount-height", "0.5", "10", "10.01");
+    QTest::newRow("mount height nan") << QStringList{"--mount-height", "nan"} + coverage << none
+                                      << notFinite.arg("--mount-height", "nan");
+    QTest::newRow("mount height inf") << QStringList{"--mount-height", "inf"} + coverage << none
+                                      << notFinite.arg("--mount-height", "inf");
+    QTest::newRow("mount height in words") << QStringList{"--mount-height", "high"} + coverage
+                                           << none << notFinite.arg("--mount-height", "high");
+    QTest::newRow("mount height, decimal comma") << QStringList{"--mount-height", "2,5"} + coverage
+                                                 << none << notFinite.arg("--mount-height", "2,5");
+    QTest::newRow("listener height negative")
+        << QStringList{"--listener-height=-0.1"} + coverage << none
+        << outside.arg("--listener-height", "0", "3", "-0.1");
+    QTest::newRow("listener height above 3")
+        << QStringList{"--listener-height", "3.5"} + coverage << none
+        << outside.arg("--listener-height", "0", "3", "3.5");
+    QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage
+                                          << none << notFinite.arg("--listener-height", "-inf");
+    QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage << none
+                                           << notFinite.arg("--listener-height", "");
+    QTest::newRow("mount height without --coverage")
+        << QStringList{"--mount-height", "3"} + writes << none
+        << "--mount-height applies only to --coverage and --save-design";
     QTest::newRow("listener height without --coverage")
-        << QStringList{"--listener-height", "1"} + writes;
-    QTest::newRow("empty coverage prefix") << QStringList{"--coverage="} + writes;
-    QTest::newRow("coverage to standard output") << QStringList{"--coverage", "-"} + writes;
-    QTest::newRow("--coverage with --format only") << QStringList{"--format", "catt"} + coverage;
-    QTest::newRow("--all with --coverage") << QStringList{"--all", ".", "--coverage", "col"};
-    QTest::newRow("coverage, then an unknown model") << QStringList{"--model", "KR999"} + coverage;
+        << QStringList{"--listener-height", "1"} + writes << none
+        << "--listener-height applies only to --coverage and --save-design";
+    QTest::newRow("empty coverage prefix")
+        << QStringList{"--coverage="} + writes << none << "--coverage needs a file name prefix";
+    QTest::newRow("coverage to standard output")
+        << QStringList{"--coverage", "-"} + writes << none
+        << "--coverage writes three files and needs a file name prefix, not -";
+    QTest::newRow("--coverage with --format only")
+        << QStringList{"--format", "catt"} + coverage << none
+        << "with --coverage the export is written only to --output; --format needs --output too";
+    QTest::newRow("--all with --coverage")
+        << QStringList{"--all", ".", "--coverage", "col"} << none << withAll.arg("--coverage");
+    QTest::newRow("coverage, then an unknown model")
+        << QStringList{"--model", "KR999"} + coverage << none << "unknown model 'KR999'" + models;
+
+    // Designs: read whole before anything is written, and held to what the window can reach.
+    const QStringList design{"--design", "in.velarix"};
+    QTest::newRow("missing design") << QStringList{"--design", "none.velarix"} + writes << none
+                                    << "--design none.velarix: cannot read: No such file or "
+                                       "directory";
+    QTest::newRow("empty design name")
+        << QStringList{"--design="} + writes << none << "--design needs a file name";
+    QTest::newRow("design that is not JSON")
+        << design + writes << QByteArray("model=KR470T\n")
+        << "--design in.velarix: not JSON: illegal value at offset 1";
+    QTest::newRow("design without focalMax")
+        << design + writes << QByteArray(kStageLeft).replace("\"focalMax\": 80,", "")
+        << "--design in.velarix: \"focalMax\" is missing";
+    QTest::newRow("design of an unknown model")
+        << design + writes << QByteArray(kStageLeft).replace("KR470T", "KR999")
+        << "--design in.velarix: unknown model \"KR999\"";
+    QTest::newRow("design balance above 1")
+        << design + writes << QByteArray(kStageLeft).replace("-0.25", "1.5")
+        << "--design in.velarix: \"balance\" must lie between -1 and 1, not 1.5";
+    QTest::newRow("design mounting height above 10")
+        << design + coverage
+        << QByteArray(kStageLeft).replace("\"mountingHeight\": 2.5", "\"mountingHeight\": 12")
+        << "--design in.velarix: \"mountingHeight\" must lie between 0.5 and 10, not 12";
+    QTest::newRow("design, then a bad option")
+        << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
+        << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("--save-design with --all")
+        << QStringList{"--all", ".", "--save-design", "d.velarix"} << none
+        << withAll.arg("--save-design");
+    QTest::newRow("empty design to save")
+        << QStringList{"--save-design="} + writes << none << "--save-design needs a file name";
+    QTest::newRow("design to standard output")
+        << QStringList{"--save-design", "-"} + writes << none
+        << "--save-design writes a file and needs its name, not -";
+    QTest::newRow("design in the export's file")
+        << QStringList{"--output", "out.xglc", "--save-design", "./out.xglc"} << none
+        << "--save-design ./out.xglc names the file of the export out.xglc; the design needs a "
+           "file of its own";
+    QTest::newRow("design in a coverage file")
+        << QStringList{"--coverage", "col", "--save-design", "col_steps.csv"} << none
+        << "--save-design col_steps.csv names the file of the export col_steps.csv; the design "
+           "needs a file of its own";
+    QTest::newRow("log in the design's file")
+        << QStringList{"--save-design", "d.velarix", "--log", "d.velarix"} << none
+        << "--log d.velarix names the file of the design d.velarix; the log needs a file of its "
+           "own";
+    QTest::newRow("notes without --save-design") << QStringList{"--notes", "Stage left"} + writes
+                                                 << none << "--notes applies only to --save-design";
+
+    // --identify only reads.
+    const QString readsOnly =
+        "--identify reads an export and writes nothing; it cannot be combined with %1";
+    QTest::newRow("--identify with --model")
+        << QStringList{"--identify", "x.xglc", "--model", "KR330M"} << none
+        << readsOnly.arg("--model");
+    QTest::newRow("--identify with --output")
+        << QStringList{"--output", "out.xglc", "--identify", "x.xglc"} << none
+        << readsOnly.arg("--output");
+    QTest::newRow("--identify with --design")
+        << design + QStringList{"--identify", "x.xglc"} << QByteArray(kStageLeft)
+        << readsOnly.arg("--design");
+    QTest::newRow("--identify with --save-design")
+        << QStringList{"--identify", "x.xglc", "--save-design", "d.velarix"} << none
+        << readsOnly.arg("--save-design");
+    QTest::newRow("empty --identify")
+        << QStringList{"--identify="} << none << "--identify needs a file name";
 }
 
 void TestExportCli::badInput()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, design);
+    QFETCH(QString, message);
+    if (!design.isEmpty())
+        QVERIFY(writeFile(work + "/in.velarix", design));
+    const QStringList before = entriesOf(work);
+
     const Outcome run = runExporter(arguments, {work, {}, QString(), 0});
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.standardError.startsWith("velarix-export: "), run.standardError.constData());
-    QCOMPARE(run.standardError.count('\n'), 1);
-    QVERIFY(run.standardError.endsWith('\n'));
+    QCOMPARE(QString::fromUtf8(run.standardError), "velarix-export: " + message + "\n");
     QCOMPARE(run.standardOutput, QByteArray());
-    QCOMPARE(entriesOf(work), QStringList()); // nothing written, not even the log
+    QCOMPARE(entriesOf(work), before); // nothing written, not even the log
 }
 
 void TestExportCli::unwritableTarget_data()
@@ -719,6 +911,238 @@ void TestExportCli::coverageAllOrNothing()
     QCOMPARE(contentOf(work + "/col_distance.csv"), existing);
 }
 
+// A design saved with an export and reopened gives the same export and the same design, and its
+// heights feed the coverage files as the options did.
+void TestExportCli::designRoundTrip()
+{
+    const Outcome saved =
+        runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
+                     "-0.25", "--mount-height", "4", "--listener-height", "1.5", "--notes",
+                     "Stage left", "--save-design", "a.velarix", "--output", "a.xglc"},
+                    {work, {}, QString(), 0});
+    QCOMPARE(saved.exitCode, 0);
+    QCOMPARE(saved.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/a.velarix"),
+             QByteArray("{\n"
+                        "    \"format\": \"velarix-design\",\n"
+                        "    \"version\": 1,\n"
+                        "    \"writtenBy\": \"velarix-export 1.0\",\n"
+                        "    \"model\": \"KR470T\",\n"
+                        "    \"focalMin\": 10,\n"
+                        "    \"focalMax\": 80,\n"
+                        "    \"balance\": -0.25,\n"
+                        "    \"columnHeight\": 2.5,\n"
+                        "    \"mountingHeight\": 4,\n"
+                        "    \"listeningHeight\": 1.5,\n"
+                        "    \"notes\": \"Stage left\"\n"
+                        "}\n"));
+
+    const Outcome reopened = runExporter({"--design", "a.velarix", "--output", "b.xglc",
+                                          "--coverage", "col", "--save-design", "b.velarix"},
+                                         {work, {}, QString(), 0});
+    QCOMPARE(reopened.exitCode, 0);
+    QCOMPARE(reopened.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/b.xglc"), contentOf(work + "/a.xglc"));
+    QCOMPARE(contentOf(work + "/b.velarix"), contentOf(work + "/a.velarix"));
+    const CoverageCsvTexts expected = coverageTextsOf({4, 10, 80, -0.25, 4, 1.5});
+    QCOMPARE(contentOf(work + "/col_steps.csv"), bytesOf(expected.steps));
+    QCOMPARE(contentOf(work + "/col_distance.csv"), bytesOf(expected.distance));
+}
+
+void TestExportCli::designOverrides_data()
+{
+    // The options given with --design, and the same state given by options alone.
+    QTest::addColumn<QStringList>("overrides");
+    QTest::addColumn<QStringList>("options");
+    const QStringList stageLeft{"--model",     "KR470T", "--focal-min", "10",
+                                "--focal-max", "80",     "--balance",   "-0.25"};
+    QTest::newRow("none") << QStringList() << stageLeft;
+    QTest::newRow("balance") << QStringList{"--balance", "0.3"}
+                             << QStringList{"--model",     "KR470T", "--focal-min", "10",
+                                            "--focal-max", "80",     "--balance",   "0.3"};
+    QTest::newRow("model") << QStringList{"--model=KR210M"}
+                           << QStringList{"--model",     "KR210M", "--focal-min", "10",
+                                          "--focal-max", "80",     "--balance",   "-0.25"};
+    QTest::newRow("an option the controller adjusts")
+        << QStringList{"--focal-min", "30"}
+        << QStringList{"--model",     "KR470T", "--focal-min", "30",
+                       "--focal-max", "80",     "--balance",   "-0.25"};
+}
+
+void TestExportCli::designOverrides()
+{
+    QFETCH(QStringList, overrides);
+    QFETCH(QStringList, options);
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeft));
+    const QStringList catt{"--format", "catt", "--output", "-"};
+
+    const Outcome designed = runExporter(QStringList{"--design", "in.velarix"} + overrides + catt,
+                                         {work, {}, QString(), 0});
+    const Outcome direct = runExporter(options + catt, {work, {}, QString(), 0});
+    QCOMPARE(designed.exitCode, 0);
+    QCOMPARE(direct.exitCode, 0);
+    QCOMPARE(designed.standardError, direct.standardError);
+    QCOMPARE(designed.standardOutput, direct.standardOutput);
+}
+
+// Saving a design that was read keeps its zone, takes the heights given, and --notes "" leaves
+// the notes out; heights with --save-design alone are not refused.
+void TestExportCli::designSavedAgain()
+{
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeft));
+    const Outcome run = runExporter({"--design", "in.velarix", "--mount-height", "3", "--notes", "",
+                                     "--save-design", "out.velarix", "--output", "-"},
+                                    {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/out.velarix"),
+             QByteArray("{\n"
+                        "    \"format\": \"velarix-design\",\n"
+                        "    \"version\": 1,\n"
+                        "    \"writtenBy\": \"velarix-export 1.0\",\n"
+                        "    \"model\": \"KR470T\",\n"
+                        "    \"focalMin\": 10,\n"
+                        "    \"focalMax\": 80,\n"
+                        "    \"balance\": -0.25,\n"
+                        "    \"columnHeight\": 2.3,\n"
+                        "    \"mountingHeight\": 3,\n"
+                        "    \"listeningHeight\": 1.2,\n"
+                        "    \"audience\": {\n"
+                        "        \"near\": 3,\n"
+                        "        \"far\": 25,\n"
+                        "        \"farListeningHeight\": 1.2\n"
+                        "    }\n"
+                        "}\n"));
+    QCOMPARE(entriesOf(work), QStringList({"in.velarix", "out.velarix"}));
+}
+
+// A design's values go through the controller like a user's: what it adjusts is reported under
+// the design's key, exported and saved as accepted, and the column height is logged.
+void TestExportCli::designAdjusted()
+{
+    QVERIFY(writeFile(work + "/in.velarix", QByteArray(kStageLeft)
+                                                .replace("KR470T", "KR330M")
+                                                .replace("\"focalMin\": 10", "\"focalMin\": 30")
+                                                .replace("\"focalMax\": 80", "\"focalMax\": 40")
+                                                .replace("-0.25", "0.125")
+                                                .replace("2.3,", "2.3449,")));
+    const Outcome run = runExporter({"--design", "in.velarix", "--output", "x.CTA", "--save-design",
+                                     "out.velarix", "--log", "run.log"},
+                                    {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray("velarix-export: focalMin 30 adjusted to 25\n"
+                                           "velarix-export: focalMax 40 adjusted to 50\n"
+                                           "velarix-export: balance 0.125 adjusted to 0.13\n"
+                                           "velarix-export: columnHeight 2.3449 adjusted to "
+                                           "2.34\n"));
+    const Outcome direct = runExporter({"--focal-min", "25", "--focal-max", "50", "--balance",
+                                        "0.13", "--format", "catt", "--output", "-"},
+                                       {work, {}, QString(), 0});
+    QCOMPARE(contentOf(work + "/x.CTA"), direct.standardOutput);
+    const QByteArray saved = contentOf(work + "/out.velarix");
+    for (const char *line : {"\n    \"focalMin\": 25,\n", "\n    \"focalMax\": 50,\n",
+                             "\n    \"balance\": 0.13,\n", "\n    \"columnHeight\": 2.34,\n"})
+        QVERIFY2(saved.contains(line), line);
+    QVERIFY(contentOf(work + "/run.log").contains("\ncolumnHeight changed to : 2.34\n"));
+}
+
+void TestExportCli::identify_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<double>("focalMin");
+    QTest::addColumn<double>("focalMax");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("file");
+    const struct
+    {
+        int model;
+        double focalMin, focalMax, balance;
+    } states[] = {{4, 10, 80, -0.25},
+                  {4, 25, 50, 1},
+                  {0, 5, 95, 0.42},
+                  {0, 0, 60, -1},
+                  // a GLL text that many states write: the first of them is named
+                  {1, 0, 51, 0}};
+    for (const auto &state : states)
+        for (const char *file : {"x.xglc", "x.CTA"})
+            QTest::addRow("%s %g-%g %g %s", kArrayModels[state.model].name, state.focalMin,
+                          state.focalMax, state.balance, file)
+                << state.model << state.focalMin << state.focalMax << state.balance
+                << QString(file);
+}
+
+void TestExportCli::identify()
+{
+    QFETCH(int, model);
+    QFETCH(double, focalMin);
+    QFETCH(double, focalMax);
+    QFETCH(double, balance);
+    QFETCH(QString, file);
+    const Outcome written =
+        runExporter({"--model", kArrayModels[model].name, "--focal-min", QString::number(focalMin),
+                     "--focal-max", QString::number(focalMax), "--balance",
+                     QString::number(balance), "--output", file},
+                    {work, {}, QString(), 0});
+    QCOMPARE(written.exitCode, 0);
+
+    const Outcome run = runExporter({"--identify", file}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    // The CATT-CTA text names its state; a GLL text only its gains.
+    const QString state = file.endsWith(".CTA")
+                              ? QString::asprintf("%s,%g,%g,%.2f,1", kArrayModels[model].name,
+                                                  focalMin, focalMax, balance)
+                              : identifiedGllLine(model, focalMin, focalMax, balance);
+    QCOMPARE(QString::fromUtf8(run.standardOutput),
+             "model,focal_min,focal_max,balance,matching_states\n" + state + "\n");
+    QCOMPARE(entriesOf(work), QStringList(file));
+}
+
+void TestExportCli::identifyRefuses_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // "export": an export with its last digit changed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // %1: the line of the changed digit
+    const QString changed = "no state of KR470T writes this file: it differs from the export of "
+                            "its settings from line %1 on; the file was changed after export or "
+                            "written by another program";
+    QTest::newRow("GLL, one digit changed") << "x.xglc" << QByteArray("export") << 1 << changed;
+    QTest::newRow("CATT-CTA, one digit changed") << "x.CTA" << QByteArray("export") << 1 << changed;
+    QTest::newRow("a design") << "in.velarix" << QByteArray(kStageLeft) << 2
+                              << "neither a GLL configuration nor a CATT-CTA file";
+    QTest::newRow("empty file") << "x.cta" << QByteArray("") << 2 << "the file is empty";
+    QTest::newRow("missing file") << "x.xglc" << QByteArray() << 2
+                                  << "cannot read: No such file or directory";
+}
+
+void TestExportCli::identifyRefuses()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    if (content == "export") {
+        const Outcome written =
+            runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
+                         "-0.25", "--output", file},
+                        {work, {}, QString(), 0});
+        QCOMPARE(written.exitCode, 0);
+        int line = 0;
+        QVERIFY(writeFile(work + "/" + file,
+                          withLastDigitChanged(contentOf(work + "/" + file), &line)));
+        message = message.arg(line);
+    } else if (!content.isNull()) {
+        QVERIFY(writeFile(work + "/" + file, content));
+    }
+
+    const Outcome run = runExporter({"--identify", file}, {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, status);
+    QCOMPARE(run.standardOutput, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.standardError),
+             "velarix-export: --identify " + file + ": " + message + "\n");
+}
+
 void TestExportCli::helpAndVersion()
 {
     const Outcome version = runExporter({"--version"}, {work, {}, QString(), 0});
@@ -730,7 +1154,8 @@ void TestExportCli::helpAndVersion()
     QVERIFY(help.standardOutput.startsWith("Usage: velarix-export "));
     for (const char *option :
          {"--model", "--focal-min", "--focal-max", "--balance", "--format", "--output", "--log",
-          "--all", "--coverage", "--mount-height", "--listener-height", "--help", "--version"})
+          "--all", "--coverage", "--mount-height", "--listener-height", "--design", "--save-design",
+          "--notes", "--identify", "--help", "--version"})
         QVERIFY2(help.standardOutput.contains(option), option);
     QCOMPARE(help.standardError, QByteArray());
     QCOMPARE(entriesOf(work), QStringList());
