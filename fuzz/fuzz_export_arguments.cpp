@@ -233,9 +233,13 @@ bool isExpectedName(const QString &relativePath, const QStringList &arguments)
         (name.endsWith(QLatin1String("_custom.xglc")) ||
          name.endsWith(QLatin1String("_custom.CTA"))))
         return true;
-    // A coverage prefix names three files.
-    const QStringList suffixes{QString(), QStringLiteral("_steps.csv"),
-                               QStringLiteral("_directivity.csv"), QStringLiteral("_distance.csv")};
+    // A coverage prefix names four files, five with an audience zone.
+    const QStringList suffixes{QString(),
+                               QStringLiteral("_steps.csv"),
+                               QStringLiteral("_directivity.csv"),
+                               QStringLiteral("_distance.csv"),
+                               QStringLiteral("_sideview.csv"),
+                               QStringLiteral("_zone.csv")};
     for (const QString &argument : arguments) {
         const int equals = argument.indexOf(QLatin1Char('='));
         for (const QString &suffix : suffixes) {
@@ -261,8 +265,9 @@ bool isCompleteDesign(const QByteArray &content)
     return designFromJson(content, &design, nullptr);
 }
 
-// One of the three coverage files, whole: its header and one line per step, elevation degree
-// (-90..90) or distance (1 m to 40 m in 0.1 m), the last one ended.
+// One of the coverage files, whole: its header and one line per step, elevation degree
+// (-90..90), distance (1 m to 40 m in 0.1 m), section height (0 to 10 m in 0.1 m) or zone point,
+// the last one ended.
 bool isCompleteCoverageFile(const QString &name, const QByteArray &content)
 {
     if (!content.endsWith('\n'))
@@ -275,6 +280,10 @@ bool isCompleteCoverageFile(const QString &name, const QByteArray &content)
         return lines == 1 + 181;
     if (name.endsWith(QLatin1String("_distance.csv")))
         return content.startsWith("distance_m,level_db\n") && lines == 1 + 391;
+    if (name.endsWith(QLatin1String("_sideview.csv")))
+        return content.startsWith("height_m,0.5,") && lines == 1 + 101;
+    if (name.endsWith(QLatin1String("_zone.csv")))
+        return content.startsWith("distance_m,height_m,level_db\n") && lines >= 1 + 2;
     return false;
 }
 
@@ -345,7 +354,8 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
         return;
     }
     if (standardOutput.isEmpty()) { // one export into a file, or the coverage files
-        FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == 3);
+        FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == 4 ||
+                     written.coverageFiles == 5);
         return;
     }
     // --all lists the files it wrote, each of which must be there, whole.

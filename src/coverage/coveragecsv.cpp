@@ -59,9 +59,46 @@ CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
     return texts;
 }
 
-CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview)
+CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview, const AudienceZone *zone)
 {
-    return coverageCsvTexts(preview.steps(), preview.field());
+    CoverageCsvTexts texts = coverageCsvTexts(preview.steps(), preview.field());
+    const CoverageColumn column = coverageColumn(preview.model());
+    texts.sideview = sideViewCsvText(SideViewCoefficients(column, preview.field().mountingHeight())
+                                         .levelsDb(preview.gains()));
+    if (zone) {
+        AudienceZone used = *zone;
+        used.mountingHeight = preview.field().mountingHeight();
+        used.listeningHeight = preview.field().listeningHeight();
+        const AudienceEvaluator evaluator(column, used);
+        texts.zone = zoneCsvText(evaluator.points(), evaluator.levelsDb(preview.gains()));
+    }
+    return texts;
+}
+
+AudienceZone previewZone(const CoveragePreview &preview, double nearMetres, double farMetres,
+                         double farListeningHeight)
+{
+    AudienceZone zone;
+    zone.nearMetres = nearMetres;
+    zone.farMetres = farMetres;
+    zone.listeningHeight = preview.field().listeningHeight();
+    zone.farListeningHeight = farListeningHeight;
+    zone.mountingHeight = preview.field().mountingHeight();
+    return zone;
+}
+
+std::string zoneCsvText(const std::vector<PlanePoint> &points, const std::vector<double> &levels)
+{
+    std::string text = "distance_m,height_m,level_db\n";
+    for (std::size_t i = 0; i < points.size() && i < levels.size(); ++i) {
+        appendFixed(text, points[i].distance, 1);
+        text += ',';
+        appendFixed(text, points[i].height, 3);
+        text += ',';
+        appendFixed(text, levels[i], 3);
+        text += '\n';
+    }
+    return text;
 }
 
 std::string sideViewCsvText(const std::vector<double> &levels)

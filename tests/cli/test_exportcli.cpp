@@ -112,7 +112,8 @@ QByteArray bytesOf(const std::string &text)
     return QByteArray(text.data(), static_cast<int>(text.size()));
 }
 
-const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_steps.csv"};
+const QStringList kCoverageNames{"col_directivity.csv", "col_distance.csv", "col_sideview.csv",
+                                 "col_steps.csv"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -806,10 +807,12 @@ void TestExportCli::coverageFiles()
     QCOMPARE(contentOf(work + "/col_steps.csv"), bytesOf(expected.steps));
     QCOMPARE(contentOf(work + "/col_directivity.csv"), bytesOf(expected.directivity));
     QCOMPARE(contentOf(work + "/col_distance.csv"), bytesOf(expected.distance));
-    // The documented shape: a header, then one line per step, elevation and distance.
+    QCOMPARE(contentOf(work + "/col_sideview.csv"), bytesOf(expected.sideview));
+    // The documented shape: a header, then one line per step, elevation, distance and height.
     QCOMPARE(contentOf(work + "/col_steps.csv").count('\n'), 1 + steps);
     QCOMPARE(contentOf(work + "/col_directivity.csv").count('\n'), 1 + 181);
     QCOMPARE(contentOf(work + "/col_distance.csv").count('\n'), 1 + 391);
+    QCOMPARE(contentOf(work + "/col_sideview.csv").count('\n'), 1 + 101);
     QVERIFY(!contentOf(work + "/col_distance.csv").contains('\r'));
 }
 
@@ -1184,7 +1187,7 @@ void TestExportCli::argumentVectors_data()
     QTest::newRow("NUL in the coverage prefix")
         << QStringList{"--coverage", QStringLiteral("a") + QChar(0) + QStringLiteral("b")} << 2
         << 0;
-    QTest::newRow("coverage files") << QStringList{"--coverage", "c"} << 0 << 3;
+    QTest::newRow("coverage files") << QStringList{"--coverage", "c"} << 0 << 4;
     QTest::newRow("huge number") << QStringList{"--focal-max", QString(400, QLatin1Char('9'))} << 2
                                  << 0;
     QTest::newRow("largest finite focal max")

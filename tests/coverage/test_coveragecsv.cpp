@@ -47,7 +47,7 @@ private slots:
     void directivityValues();
     void distanceShapeAndValues();
     void decimalPointInEveryLocale();
-    void writesThreeFiles();
+    void writesItsFiles();
     void reportsWhatCannotBeWritten_data();
     void reportsWhatCannotBeWritten();
 };
@@ -184,12 +184,18 @@ void TestCoverageCsv::decimalPointInEveryLocale()
     }
 }
 
-// The program writes the texts through the group writer: the three files, byte for byte.
-void TestCoverageCsv::writesThreeFiles()
+// The program writes the texts through the group writer: every file, byte for byte; the zone's
+// only when there is a zone.
+void TestCoverageCsv::writesItsFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const CoverageCsvTexts texts = coverageCsvTexts(CoveragePreview());
+    const CoveragePreview preview;
+    CoverageCsvTexts texts = coverageCsvTexts(preview);
+    QVERIFY(texts.zone.empty());
+    QCOMPARE(texts.sideview, sideViewCsvText(SideViewCoefficients(coverageColumn(preview.model()),
+                                                                  kDefaultMountingHeight)
+                                                 .levelsDb(preview.gains())));
     const QString name = QStringLiteral("Säle 1");
     const QString prefix = dir.filePath(name);
     QString failedPath = "untouched";
@@ -200,8 +206,23 @@ void TestCoverageCsv::writesThreeFiles()
     QCOMPARE(contentOf(prefix + "_steps.csv"), QByteArray::fromStdString(texts.steps));
     QCOMPARE(contentOf(prefix + "_directivity.csv"), QByteArray::fromStdString(texts.directivity));
     QCOMPARE(contentOf(prefix + "_distance.csv"), QByteArray::fromStdString(texts.distance));
-    QCOMPARE(entriesOf(dir.path()),
-             QStringList({name + "_directivity.csv", name + "_distance.csv", name + "_steps.csv"}));
+    QCOMPARE(contentOf(prefix + "_sideview.csv"), QByteArray::fromStdString(texts.sideview));
+    QCOMPARE(entriesOf(dir.path()), QStringList({name + "_directivity.csv", name + "_distance.csv",
+                                                 name + "_sideview.csv", name + "_steps.csv"}));
+
+    // With a zone of 3 to 25 m: one row per zone point, as the evaluator gives them.
+    const AudienceZone zone = previewZone(preview, 3, 25, 2.0);
+    texts = coverageCsvTexts(preview, &zone);
+    const QStringList rows = QString::fromStdString(texts.zone).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 1 + 221);
+    QCOMPARE(rows[0], QString("distance_m,height_m,level_db"));
+    QVERIFY2(rows[1].startsWith("3.0,1.200,"), qPrintable(rows[1]));
+    QVERIFY2(rows.last().startsWith("25.0,2.000,"), qPrintable(rows.last()));
+    const AudienceEvaluator evaluator(0 + preview.modelCode(), zone);
+    const std::vector<double> levels = evaluator.levelsDb(preview.gains());
+    QCOMPARE(rows[111], QString::asprintf("14.0,1.600,%.3f", levels[110]));
+    QVERIFY(writeWholeFiles(coverageFiles(texts, prefix), &failedPath, &reason));
+    QCOMPARE(contentOf(prefix + "_zone.csv"), QByteArray::fromStdString(texts.zone));
 }
 
 void TestCoverageCsv::reportsWhatCannotBeWritten_data()

@@ -264,11 +264,13 @@ bool CoverageModel::saveData(const QString &prefix)
                    true);
         return false;
     }
-    const QFileInfo first(files.front().path);
-    setMessage(QStringLiteral("Saved %1, %2 and %3 in %4.")
-                   .arg(first.fileName(), QFileInfo(files[1].path).fileName(),
-                        QFileInfo(files[2].path).fileName(),
-                        QDir::toNativeSeparators(first.absolutePath())),
+    QStringList names;
+    for (const WholeFile &file : files)
+        names << QFileInfo(file.path).fileName();
+    const QString last = names.takeLast();
+    setMessage(QStringLiteral("Saved %1 and %2 in %3.")
+                   .arg(names.join(QStringLiteral(", ")), last,
+                        QDir::toNativeSeparators(QFileInfo(files.front().path).absolutePath())),
                false);
     return true;
 }

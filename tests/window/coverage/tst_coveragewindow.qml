@@ -384,7 +384,7 @@ WindowTestCase {
         compare(combo.displayText, "2500 Hz");
     }
 
-    // "Save data…" writes the same three files as velarix-export --coverage for the same state.
+    // "Save data…" writes the same files as velarix-export --coverage for the same state.
     function test_saveData() {
         var coverageWindow = openCoverage();
         chooseModelRow(4);
@@ -403,10 +403,11 @@ WindowTestCase {
                CoverageTesting.dialogProposal());
 
         compare(CoverageTesting.entries(folder),
-                ["hall_directivity.csv", "hall_distance.csv", "hall_steps.csv"]);
+                ["hall_directivity.csv", "hall_distance.csv", "hall_sideview.csv",
+                 "hall_steps.csv"]);
         var message = coverageControl(coverageWindow, "saveMessage");
-        compare(message.text, "Saved hall_steps.csv, hall_directivity.csv and hall_distance.csv in "
-                + folder + ".");
+        compare(message.text, "Saved hall_steps.csv, hall_directivity.csv, hall_distance.csv and "
+                + "hall_sideview.csv in " + folder + ".");
         verify(!coverage().messageIsError);
 
         var reference = CoverageTesting.newFolder();
@@ -415,7 +416,8 @@ WindowTestCase {
                                                "--listener-height", "1.7",
                                                "--coverage", reference + "/hall"]);
         compare(run.exitCode, 0, run.standardError);
-        ["_steps.csv", "_directivity.csv", "_distance.csv"].forEach(function (suffix) {
+        ["_steps.csv", "_directivity.csv", "_distance.csv", "_sideview.csv"].forEach(
+                    function (suffix) {
             var saved = CoverageTesting.readText(folder + "/hall" + suffix);
             verify(saved.length > 100, suffix);
             compare(saved, CoverageTesting.readText(reference + "/hall" + suffix), suffix);
