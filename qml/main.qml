@@ -263,6 +263,7 @@ ApplicationWindow {
             objectName: "designMenu"
             y: designMenuButton.height
             x: designMenuButton.width + coverageButton.width - width
+            width: 240
 
             ShortcutMenuItem {
                 objectName: "openMenuItem"

@@ -132,7 +132,8 @@ WindowTestCase {
                   "the coverage window did not open");
         var designLine = findChild(coverageWindow.contentItem, "designLine");
         verify(designLine.visible);
-        compare(designLine.text, "Design stage-left" + (data.notes !== "" ? ": " + data.notes : ""));
+        compare(designLine.text,
+                "Design stage-left" + (data.notes !== "" ? ": " + data.notes : ""));
         compare(findChild(coverageWindow.contentItem, "designMessageLine").text, data.message);
         coverageWindow.close();
     }
@@ -231,8 +232,9 @@ WindowTestCase {
         var restored = data.model + ", focal " + state.focalMin + "-" + state.focalMax
                 + " %, balance " + state.balance + ".";
         var message = control("designDocument").message;
-        verify(/^column\.(xglc|CTA) matches (one state; restored it|[0-9]+ states; restored the first): /
-               .test(message) && message.indexOf(restored) !== -1, message);
+        var matches = new RegExp("^column\\.(xglc|CTA) matches "
+                                 + "(one state; restored it|[0-9]+ states; restored the first): ");
+        verify(matches.test(message) && message.indexOf(restored) !== -1, message);
         compare(control("designDocument").name, "column");
         if (data.named) {
             compare([state.focalMin, state.focalMax, state.balance],
