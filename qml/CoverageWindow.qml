@@ -27,6 +27,9 @@ ApplicationWindow {
     Material.accent: Style.accent
 
     property CoverageModel coverage
+    // The main window's designs (a DesignDocument): the open design's name and notes, and what
+    // the last open or save said.
+    property var design: null
 
     readonly property color quietTextColour: "#5f5f5f"
     readonly property color errorColour: "#b00020"
@@ -89,6 +92,24 @@ ApplicationWindow {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 8
+
+        Label {
+            objectName: "designLine"
+            Layout.fillWidth: true
+            visible: design !== null && design.name !== ""
+            text: design === null ? ""
+                  : "Design " + design.name + (design.notes !== "" ? ": " + design.notes : "")
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "designMessageLine"
+            Layout.fillWidth: true
+            visible: design !== null && design.message !== ""
+            text: design === null ? "" : design.message
+            color: design !== null && design.messageIsError ? errorColour : quietTextColour
+            elide: Text.ElideRight
+        }
 
         Label {
             id: predictionNote

@@ -1,6 +1,7 @@
 // The program's main window: choose a column model, the focal range and the spatial balance, see
 // the values the controller accepted, and save the column for EASE or CATT-Acoustic. A tool button
-// in its top corner opens the coverage window (CoverageWindow.qml), which follows it live.
+// in its top corner opens the coverage window (CoverageWindow.qml), which follows it live; the
+// menu beside it opens and saves designs (a steering kept as a file) and traces exports back.
 //
 // The window keeps no state of its own beyond what its controls show: every change goes to the
 // controller, and the focal handles rest on the values the controller returns. Controls carry
@@ -11,6 +12,7 @@ import QtQuick.Controls 2.2
 import MyControls 1.0
 import QtQuick.Controls.Material 2.2
 import VelarixCoverage 1.0
+import VelarixDesign 1.0
 import "style.js" as Style
 import "typednumber.js" as TypedNumber
 
@@ -69,6 +71,7 @@ ApplicationWindow {
         sourceComponent: Component {
             CoverageWindow {
                 coverage: coveragePreview
+                design: designDocument
             }
         }
     }
@@ -95,6 +98,66 @@ ApplicationWindow {
             "balance": Math.round(columnBalanceSlider.value * 100) / 100,
             "columnHeight": heightspinbox.value / heightspinbox.factor
         };
+    }
+
+    // Designs and exports: the file is read first, and only what it holds is applied through the
+    // controls (so the controller logs it as a user's changes); a file that cannot be applied
+    // changes nothing. The outcome shows for a while under the top-right corner.
+    DesignDocument {
+        id: designDocument
+        objectName: "designDocument"
+        controller: velarix
+        coverage: coveragePreview
+    }
+
+    function openDesignFile(path) {
+        if (path === "")
+            return;
+        var plan = designDocument.read(path);
+        if (plan.model !== undefined) {
+            applySteering(plan.model, plan.focalMin, plan.focalMax, plan.balance,
+                          plan.columnHeight);
+            designDocument.finishOpening();
+        }
+        showDesignMessage();
+    }
+
+    function openDesign() {
+        openDesignFile(designDocument.chooseFileToOpen());
+    }
+
+    function saveDesign() {
+        var path = designDocument.chooseDesignFile();
+        if (path === "")
+            return;
+        designDocument.save(path);
+        showDesignMessage();
+    }
+
+    // A file dropped on the window opens as if chosen with "Open…"; only local files are taken.
+    function openDroppedUrls(urls) {
+        if (urls.length !== 1)
+            return false;
+        var path = designDocument.localFile(urls[0]);
+        if (path === "")
+            return false;
+        openDesignFile(path);
+        return true;
+    }
+
+    function showDesignMessage() {
+        if (designDocument.message !== "")
+            designMessage.open();
+    }
+
+    Shortcut {
+        sequence: "Ctrl+O"
+        onActivated: openDesign()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+S"
+        onActivated: saveDesign()
     }
 
     function openCoverageWindow() {
@@ -136,9 +199,94 @@ ApplicationWindow {
         anchors.topMargin: 20 * gapScale
     }
 
+    // A menu row that names its keyboard shortcut at its right end.
+    component ShortcutMenuItem: MenuItem {
+        id: shortcutItem
+        property string shortcut
+        Label {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: shortcutItem.shortcut
+            color: "#757575"
+        }
+    }
+
+    // The designs menu, left of the coverage button and, like it, outside the layout. Declared
+    // first of all controls: Tab reaches it first, in reading order.
+    ToolButton {
+        id: designMenuButton
+        objectName: "designMenuButton"
+        anchors.top: parent.top
+        anchors.right: coverageButton.left
+        anchors.topMargin: 4
+        implicitWidth: 36
+        implicitHeight: 36
+        padding: 8
+        ToolTip.visible: hovered && !designMenu.visible
+        ToolTip.delay: 500
+        ToolTip.text: "Designs"
+        Accessible.name: "Designs"
+        onClicked: designMenu.open()
+
+        FocusFrame {
+            objectName: "designMenuButtonFocusFrame"
+            control: designMenuButton
+            around: designMenuButton
+        }
+
+        // A sheet with a folded corner and two lines of text.
+        contentItem: Canvas {
+            onPaint: {
+                var ctx = getContext("2d");
+                ctx.reset();
+                var w = width, h = height;
+                ctx.strokeStyle = Style.frame;
+                ctx.lineWidth = 2;
+                ctx.beginPath();
+                ctx.moveTo(w * 0.2, h * 0.06);
+                ctx.lineTo(w * 0.6, h * 0.06);
+                ctx.lineTo(w * 0.82, h * 0.3);
+                ctx.lineTo(w * 0.82, h * 0.94);
+                ctx.lineTo(w * 0.2, h * 0.94);
+                ctx.closePath();
+                ctx.moveTo(w * 0.34, h * 0.52);
+                ctx.lineTo(w * 0.68, h * 0.52);
+                ctx.moveTo(w * 0.34, h * 0.74);
+                ctx.lineTo(w * 0.68, h * 0.74);
+                ctx.stroke();
+            }
+        }
+
+        Menu {
+            id: designMenu
+            objectName: "designMenu"
+            y: designMenuButton.height
+            x: designMenuButton.width + coverageButton.width - width
+            width: 240
+
+            ShortcutMenuItem {
+                objectName: "openMenuItem"
+                text: "Open…"
+                shortcut: "Ctrl+O"
+                onTriggered: openDesign()
+            }
+            ShortcutMenuItem {
+                objectName: "saveDesignMenuItem"
+                text: "Save design…"
+                shortcut: "Ctrl+S"
+                onTriggered: saveDesign()
+            }
+            MenuItem {
+                objectName: "coverageMenuItem"
+                text: "Coverage preview"
+                onTriggered: openCoverageWindow()
+            }
+        }
+    }
+
     // Opens the coverage window: a small button in the top corner, beside the logo and outside the
-    // layout, so the window's rows stay where they are at every size. Declared before the rows so
-    // that Tab reaches it first, in reading order.
+    // layout, so the window's rows stay where they are at every size.
     ToolButton {
         id: coverageButton
         objectName: "coverageButton"
@@ -406,6 +554,28 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    // What the last open or save did, for a while, under the top-right corner: the window keeps
+    // its declared rows (the coverage window shows the design's name and notes).
+    ToolTip {
+        id: designMessage
+        objectName: "designMessage"
+        x: page.width - width - 4
+        y: coverageButton.y + coverageButton.height + 4
+        width: Math.min(implicitWidth, page.width - 8)
+        timeout: designDocument.messageIsError ? 15000 : 6000
+        text: designDocument.message
+    }
+
+    // Files dragged onto the window: one local file is accepted and opened.
+    DropArea {
+        id: fileDrop
+        objectName: "fileDrop"
+        anchors.fill: parent
+        onEntered: drag.accepted = drag.hasUrls && drag.urls.length === 1
+                   && designDocument.localFile(drag.urls[0]) !== ""
+        onDropped: drop.accepted = openDroppedUrls(drop.urls)
     }
 
     Text {

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/coverageview/coveragemodel.h"
+#include "app/designdocument.h"
 #include "app/savedialogs.h"
 #include "controller/velarix.h"
 #include "velarix_version.h"
@@ -46,10 +47,11 @@ void configureApplication()
 
 bool loadMainWindow(QQmlApplicationEngine &engine, const QUrl &url)
 {
-    // The window imports MyControls 1.0 and VelarixCoverage 1.0, which resolve only once their
-    // types are registered.
+    // The window imports MyControls 1.0, VelarixCoverage 1.0 and VelarixDesign 1.0, which
+    // resolve only once their types are registered.
     Velarix::declareQML();
     CoverageModel::declareQML();
+    DesignDocument::declareQML();
     engine.load(url);
 
     const auto roots = engine.rootObjects();

@@ -52,6 +52,14 @@ QString ExportFiles::bytes(const QString &path) const
     return QString::fromLatin1(file.readAll());
 }
 
+bool ExportFiles::write(const QString &path, const QString &text) const
+{
+    QFile file(path);
+    const QByteArray bytes = text.toLatin1();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
 QVariantMap ExportFiles::runExporter(const QStringList &arguments) const
 {
     QProcess process;

@@ -23,6 +23,8 @@ public:
     // The file's bytes, one character per byte (Latin-1), so that texts compare byte for byte;
     // a null string when the file cannot be read.
     Q_INVOKABLE QString bytes(const QString &path) const;
+    // Writes `text` as the file's bytes, one byte per character (Latin-1); false when it cannot.
+    Q_INVOKABLE bool write(const QString &path, const QString &text) const;
 
     // Runs the velarix-export program of this build with `arguments` and waits for it:
     // "exitCode" (-1 when it did not run to its end), "standardOutput" and "standardError".

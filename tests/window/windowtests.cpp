@@ -1,6 +1,7 @@
 #include "windowtests.h"
 
 #include "app/coverageview/coveragemodel.h"
+#include "app/designdocument.h"
 #include "app/startup.h"
 #include "diagnosticlog.h"
 
@@ -34,6 +35,8 @@ public slots:
         controllerRegistration();
         // The window's coverage preview and its window (module VelarixCoverage).
         CoverageModel::declareQML();
+        // Its designs menu (module VelarixDesign).
+        DesignDocument::declareQML();
         qmlRegisterSingletonType<DiagnosticLog>("VelarixTesting", 1, 0, "DiagnosticLog",
                                                 &newDiagnosticLog);
     }

@@ -349,10 +349,10 @@ WindowTestCase {
     // Tab and Shift+Tab go through every control in reading order and round again; the buttons
     // show a frame while they have the focus from the keyboard.
     function test_tabOrder() {
-        var order = ["coverageButton", "columnModelSelection", "first handle", "second handle",
-                     "focalMin", "focalMax", "columnBalanceSlider", "balanceVal", "saveBtnCatt",
-                     "saveBtnEase"];
-        var framed = ["coverageButton", "saveBtnCatt", "saveBtnEase"];
+        var order = ["designMenuButton", "coverageButton", "columnModelSelection", "first handle",
+                     "second handle", "focalMin", "focalMax", "columnBalanceSlider", "balanceVal",
+                     "saveBtnCatt", "saveBtnEase"];
+        var framed = ["designMenuButton", "coverageButton", "saveBtnCatt", "saveBtnEase"];
         function compareFrames(focused) {
             framed.forEach(function (name) {
                 compare(control(name + "FocusFrame").visible, name === focused,
