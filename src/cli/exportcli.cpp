@@ -5,6 +5,7 @@
 #include "controller/velarix.h"
 #include "core/catalogue.h"
 #include "core/cnumericlocale.h"
+#include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
 #include "design/design.h"
@@ -93,8 +94,34 @@ struct ExportRequest
     // With --identify: the file to trace back, and nothing else to do.
     QString identifyPath;
 
+    // The audience zone (--near, --far, --far-listener-height, or the design's): for --fit, the
+    // zone's coverage file and the design written. Its near-end ear height and the mounting
+    // height are the run's.
+    bool hasZone = false;
+    double nearMetres = 0;
+    double farMetres = 0;
+    double farListeningHeight = 0;
+    // --fit: the steering is the best for the zone, of one model or (modelCodes holding all six)
+    // of every model.
+    bool fit = false;
+    bool fitAllModels = false;
+
     bool writesCoverage() const { return !coveragePrefix.isEmpty(); }
-    bool writesExport() const { return !writesCoverage() || !output.isEmpty(); }
+    // A fit writes a file only where it is told to.
+    bool writesExport() const
+    {
+        return fit ? !output.isEmpty() : !writesCoverage() || !output.isEmpty();
+    }
+    AudienceZone zone() const
+    {
+        AudienceZone result;
+        result.nearMetres = nearMetres;
+        result.farMetres = farMetres;
+        result.listeningHeight = listeningHeight;
+        result.farListeningHeight = farListeningHeight;
+        result.mountingHeight = mountingHeight;
+        return result;
+    }
 };
 
 // The command line as the parser read it: for every option of the table whether it was given
@@ -188,8 +215,9 @@ bool readFileNames(const ParsedOptions &options, QString *problem)
 bool readModels(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
     request->all = options.isSet(Id::all);
+    request->fit = options.isSet(Id::fit);
     if (request->all) {
-        for (Id single : {Id::model, Id::format, Id::output, Id::coverage, Id::saveDesign})
+        for (Id single : {Id::model, Id::format, Id::output, Id::coverage, Id::saveDesign, Id::fit})
             if (options.isSet(single)) {
                 *problem = QStringLiteral("--all writes every model in both formats; it cannot "
                                           "be combined with %1")
@@ -206,6 +234,16 @@ bool readModels(const ParsedOptions &options, ExportRequest *request, QString *p
         return true;
     }
     int code = request->hasDesign ? request->design.modelCode : kDefaultModelCode;
+    if (options.value(Id::model).compare(QLatin1String("any"), Qt::CaseInsensitive) == 0) {
+        if (!request->fit) {
+            *problem = QStringLiteral("--model any applies only to --fit");
+            return false;
+        }
+        request->fitAllModels = true;
+        for (int each = 0; each < kModelCount; ++each)
+            request->modelCodes.push_back(each);
+        return true;
+    }
     if (options.isSet(Id::model)) {
         code = modelCodeFor(options.value(Id::model));
         if (code < 0) {
@@ -355,11 +393,11 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
                                       "--format needs --output too");
             return false;
         }
-    } else if (!options.isSet(Id::saveDesign)) {
+    } else if (!options.isSet(Id::saveDesign) && !options.isSet(Id::fit)) {
         // A height from a design is simply kept; one typed for nothing is a mistake.
         for (Id height : {Id::mountHeight, Id::listenerHeight})
             if (options.isSet(height)) {
-                *problem = QStringLiteral("%1 applies only to --coverage and --save-design")
+                *problem = QStringLiteral("%1 applies only to --coverage, --fit and --save-design")
                                .arg(ParsedOptions::flag(height));
                 return false;
             }
@@ -373,7 +411,9 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
         {Id::mountHeight, "mountingHeight", request->mountingHeight, kMinMountingHeight,
          kMaxMountingHeight},
         {Id::listenerHeight, "listeningHeight", request->listeningHeight, kMinListeningHeight,
-         kMaxListeningHeight},
+         // A fit alone takes the near-end ear height of any zone; the coverage files (like the
+         // window) the listening heights of a seated audience.
+         request->fit && !options.isSet(Id::coverage) ? kMaxZoneEarHeight : kMaxListeningHeight},
     };
     for (const auto &height : heights) {
         const bool ok = options.isSet(height.option) || !request->hasDesign
@@ -466,6 +506,79 @@ bool readIdentify(const ParsedOptions &options, ExportRequest *request, QString 
     return true;
 }
 
+// The audience zone: the design's, with each of --near, --far and --far-listener-height over it.
+// Without a design's zone both distances are needed; the far-end ear height defaults to the
+// near-end one. Checked whole (with the run's heights) before any work.
+bool readZone(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    const bool given = options.isSet(Id::nearDistance) || options.isSet(Id::farDistance) ||
+                       options.isSet(Id::farListenerHeight);
+    if (given && !options.isSet(Id::fit) && !options.isSet(Id::coverage) &&
+        !options.isSet(Id::saveDesign)) {
+        *problem = QStringLiteral("the audience zone (--near, --far, --far-listener-height) "
+                                  "applies only to --fit, --coverage and --save-design");
+        return false;
+    }
+    request->farListeningHeight = request->listeningHeight;
+    if (request->hasDesign && request->design.hasAudience) {
+        request->hasZone = true;
+        request->nearMetres = request->design.audience.nearDistance;
+        request->farMetres = request->design.audience.farDistance;
+        request->farListeningHeight = request->design.audience.farListeningHeight;
+    }
+    if (!readNumber(options, Id::nearDistance, &request->nearMetres, problem) ||
+        !readNumber(options, Id::farDistance, &request->farMetres, problem) ||
+        !readNumber(options, Id::farListenerHeight, &request->farListeningHeight, problem))
+        return false;
+    if (!request->hasZone && given) {
+        if (!options.isSet(Id::nearDistance) || !options.isSet(Id::farDistance)) {
+            *problem = QStringLiteral("an audience zone needs both --near and --far");
+            return false;
+        }
+        request->hasZone = true;
+    }
+    if (request->fit && !request->hasZone) {
+        *problem = QStringLiteral("--fit needs an audience zone: --near and --far (or a design "
+                                  "with one)");
+        return false;
+    }
+    if (request->hasZone) {
+        const std::string zoneProblem = audienceZoneProblem(request->zone());
+        if (!zoneProblem.empty()) {
+            *problem = QString::fromStdString(zoneProblem);
+            return false;
+        }
+    }
+    return true;
+}
+
+// --fit chooses the focal range and balance itself, and prints its table on standard output.
+bool readFit(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    if (!request->fit)
+        return true;
+    for (Id chosen : {Id::focalMin, Id::focalMax, Id::balance, Id::all, Id::format})
+        if (options.isSet(chosen)) {
+            *problem = QStringLiteral("--fit chooses the focal range and balance itself; it "
+                                      "cannot be combined with %1")
+                           .arg(ParsedOptions::flag(chosen));
+            return false;
+        }
+    if (request->output == QLatin1String(kStandardOutputName)) {
+        *problem = QStringLiteral("--fit prints its table on standard output; --output needs a "
+                                  "file name");
+        return false;
+    }
+    if (request->fitAllModels)
+        for (Id single : {Id::output, Id::coverage, Id::saveDesign})
+            if (options.isSet(single)) {
+                *problem = QStringLiteral("--model any fits every model; %1 needs one model")
+                               .arg(ParsedOptions::flag(single));
+                return false;
+            }
+    return true;
+}
+
 // Reads and checks the whole command line. On bad input returns false with the reason.
 bool parseRequest(const QStringList &arguments, ExportRequest *request, QString *problem)
 {
@@ -481,7 +594,8 @@ bool parseRequest(const QStringList &arguments, ExportRequest *request, QString 
     // The design first: its values are the defaults that the options override.
     return readDesign(options, request, problem) && readModels(options, request, problem) &&
            readSteering(options, request, problem) && readCoverage(options, request, problem) &&
-           readOutput(options, request, problem) && readSaveDesign(options, request, problem);
+           readZone(options, request, problem) && readOutput(options, request, problem) &&
+           readSaveDesign(options, request, problem) && readFit(options, request, problem);
 }
 
 // The program's diagnostic lines, recorded while the object lives: one line each, LF-terminated.
@@ -622,9 +736,13 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
         for (const ExportJob &job : jobsFor(request, code, date))
             if (job.path != QLatin1String(kStandardOutputName))
                 written.push_back({job.path, "export"});
-    if (request.writesCoverage())
-        for (const WholeFile &file : coverageFiles({}, request.coveragePrefix))
+    if (request.writesCoverage()) {
+        CoverageCsvTexts names;
+        if (request.hasZone)
+            names.zone = "zone"; // only whether there is a zone file matters here
+        for (const WholeFile &file : coverageFiles(names, request.coveragePrefix))
             written.push_back({file.path, "export"});
+    }
 
     const struct
     {
@@ -652,9 +770,9 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
     return true;
 }
 
-// Writes the coverage prediction of the controller's state at the requested heights: the three CSV
-// files of the coverage window's "Save data", all or none. False (with the file and the reason)
-// when they could not be written.
+// Writes the coverage prediction of the controller's state at the requested heights (and zone):
+// the CSV files of the coverage window's "Save data", all or none. False (with the file and the
+// reason) when they could not be written.
 bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &request,
                            QString *failedPath, QString *reason)
 {
@@ -667,8 +785,11 @@ bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &reque
     preview.setBalance(state.balance);
     preview.setMountingHeight(request.mountingHeight);
     preview.setListeningHeight(request.listeningHeight);
-    return writeWholeFiles(coverageFiles(coverageCsvTexts(preview), request.coveragePrefix),
-                           failedPath, reason);
+    const AudienceZone zone = request.zone();
+    return writeWholeFiles(
+        coverageFiles(coverageCsvTexts(preview, request.hasZone ? &zone : nullptr),
+                      request.coveragePrefix),
+        failedPath, reason);
 }
 
 // The design that --save-design writes: the state the controller accepted, the heights of the run,
@@ -685,6 +806,10 @@ Design designToSave(const Velarix &controller, const ExportRequest &request)
     if (request.notesGiven) {
         extras.hasNotes = !request.notes.isEmpty();
         extras.notes = request.notes;
+    }
+    if (request.hasZone) {
+        extras.hasAudience = true;
+        extras.audience = {request.nearMetres, request.farMetres, request.farListeningHeight};
     }
     extras.mountingHeight = request.mountingHeight;
     extras.listeningHeight = request.listeningHeight;
@@ -707,6 +832,33 @@ int identifyCommand(const QString &path, QIODevice &standardOutput, QIODevice &s
                     identity.matchingStates);
     standardOutput.write(text.data(), static_cast<qint64>(text.size()));
     return kExportSucceeded;
+}
+
+// The best steering for the zone, of each model asked for: one CSV row each, smallest spread
+// first. With one model, the fitted state becomes the request's steering, so that --output,
+// --coverage and --save-design write it exactly as if it had been typed.
+void fitCommand(ExportRequest &request, QIODevice &standardOutput)
+{
+    const AudienceZone zone = request.zone();
+    std::vector<AudienceFit> fits;
+    if (request.fitAllModels) {
+        fits = fitAllModels(zone);
+    } else {
+        fits.push_back(fitAudience(request.modelCodes.front(), zone));
+        const AudienceFit &best = fits.front();
+        request.steering[0].value = best.focalMin;
+        request.steering[1].value = best.focalMax;
+        request.steering[2].value = best.balance;
+        for (RequestedValue &requested : request.steering) {
+            requested.typed.clear();
+            requested.fromDesign = false;
+        }
+    }
+    std::string text = "model,focal_min,focal_max,balance,spread_db\n";
+    for (const AudienceFit &fit : fits)
+        appendFormatted(text, "%s,%d,%d,%.2f,%.2f\n", kArrayModels[fit.modelCode].name,
+                        fit.focalMin, fit.focalMax, fit.balance, fit.spreadDb);
+    standardOutput.write(text.data(), static_cast<qint64>(text.size()));
 }
 
 } // namespace
@@ -736,6 +888,11 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
     if (!filesKeepApart(request, date, &problem)) {
         complain(standardError, problem);
         return kExportBadInput;
+    }
+    if (request.fit) {
+        fitCommand(request, standardOutput);
+        if (request.fitAllModels)
+            return kExportSucceeded;
     }
     QByteArray diagnostics;
     {

@@ -2,7 +2,8 @@
 
 const ExportOption kExportOptions[] = {
     {ExportOptionId::model, "model", OptionValue::model, "NAME|CODE",
-     "KR210M, KR330M, KR330T, KR470M, KR470T or KR560M, or the code 0 to 5\n(default KR330M)"},
+     "KR210M, KR330M, KR330T, KR470M, KR470T or KR560M, or the code 0 to 5\n(default KR330M); "
+     "with --fit also any, for every model"},
     {ExportOptionId::focalMin, "focal-min", OptionValue::number, "PERCENT",
      "start of the focal range, 0 to 25 (default 0)"},
     {ExportOptionId::focalMax, "focal-max", OptionValue::number, "PERCENT",
@@ -27,7 +28,8 @@ const ExportOption kExportOptions[] = {
      "with --coverage or --save-design: height of the column's bottom\nabove the audience "
      "floor, 0.5 to 10 (default 2.5)"},
     {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
-     "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2)"},
+     "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2); with "
+     "--fit alone 0 to 10"},
     {ExportOptionId::design, "design", OptionValue::path, "FILE",
      "take the model, focal range, balance, column height and heights from\na design "
      "(.velarix); the options given as well override it"},
@@ -38,6 +40,17 @@ const ExportOption kExportOptions[] = {
     {ExportOptionId::identify, "identify", OptionValue::path, "FILE",
      "print the state whose export is exactly FILE (.xglc or .CTA) as\n"
      "model,focal_min,focal_max,balance,matching_states; no other option"},
+    {ExportOptionId::fit, "fit", OptionValue::none, nullptr,
+     "find the steering that covers the audience zone (--near, --far) most\nevenly, trying "
+     "every accepted state, and print model,focal_min,\nfocal_max,balance,spread_db; with one "
+     "model --output and --coverage\nwrite the fitted state"},
+    {ExportOptionId::nearDistance, "near", OptionValue::number, "METRES",
+     "with --fit, --coverage or --save-design: the nearest listeners'\ndistance from the column, "
+     "1 to 40"},
+    {ExportOptionId::farDistance, "far", OptionValue::number, "METRES",
+     "the farthest listeners' distance, above --near, up to 40"},
+    {ExportOptionId::farListenerHeight, "far-listener-height", OptionValue::number, "METRES",
+     "the ear height at --far, 0 to 10 (default: --listener-height, the\nnear-end height)"},
     {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help"},
     {ExportOptionId::version, "version", OptionValue::none, nullptr, "show the version"},
 };

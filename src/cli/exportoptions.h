@@ -21,6 +21,10 @@ enum class ExportOptionId
     saveDesign,
     notes,
     identify,
+    fit,
+    nearDistance,
+    farDistance,
+    farListenerHeight,
     help,
     version,
 };

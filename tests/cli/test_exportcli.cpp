@@ -4,6 +4,7 @@
 #include "cli/exportcli.h"
 #include "controller/velarix.h"
 #include "core/steering.h"
+#include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
@@ -208,6 +209,9 @@ private slots:
     void identify();
     void identifyRefuses_data();
     void identifyRefuses();
+    void fitPrintsTheBest();
+    void fitWritesTheFittedState();
+    void coverageWithAZone();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -493,10 +497,10 @@ void TestExportCli::badInput_data()
                                            << notFinite.arg("--listener-height", "");
     QTest::newRow("mount height without --coverage")
         << QStringList{"--mount-height", "3"} + writes << none
-        << "--mount-height applies only to --coverage and --save-design";
+        << "--mount-height applies only to --coverage, --fit and --save-design";
     QTest::newRow("listener height without --coverage")
         << QStringList{"--listener-height", "1"} + writes << none
-        << "--listener-height applies only to --coverage and --save-design";
+        << "--listener-height applies only to --coverage, --fit and --save-design";
     QTest::newRow("empty coverage prefix")
         << QStringList{"--coverage="} + writes << none << "--coverage needs a file name prefix";
     QTest::newRow("coverage to standard output")
@@ -576,6 +580,52 @@ void TestExportCli::badInput_data()
         << readsOnly.arg("--save-design");
     QTest::newRow("empty --identify")
         << QStringList{"--identify="} << none << "--identify needs a file name";
+
+    // The audience zone and the fit: refused before any work.
+    const QStringList zone{"--near", "3", "--far", "25"};
+    const QString fitChooses =
+        "--fit chooses the focal range and balance itself; it cannot be combined with %1";
+    QTest::newRow("fit without a zone")
+        << QStringList{"--fit"} << none
+        << "--fit needs an audience zone: --near and --far (or a design with one)";
+    QTest::newRow("near without far") << QStringList{"--fit", "--near", "3"} << none
+                                      << "an audience zone needs both --near and --far";
+    QTest::newRow("near at far") << QStringList{"--fit", "--near", "25", "--far", "25"} << none
+                                 << "the near distance must be less than the far distance";
+    QTest::newRow("far beyond 40") << QStringList{"--fit", "--near", "3", "--far", "40.1"} << none
+                                   << "the audience zone must lie from 1 m to 40 m in front of "
+                                      "the column";
+    QTest::newRow("near below 1") << QStringList{"--fit", "--near", "0.9", "--far", "10"} << none
+                                  << "the audience zone must lie from 1 m to 40 m in front of "
+                                     "the column";
+    QTest::newRow("far ears above 10")
+        << QStringList{"--fit", "--far-listener-height", "10.5"} + zone << none
+        << "listening heights must be from 0 m to 10 m";
+    QTest::newRow("near not finite") << QStringList{"--fit", "--near", "nan", "--far", "25"} << none
+                                     << notFinite.arg("--near", "nan");
+    QTest::newRow("zone for nothing") << zone + writes << none
+                                      << "the audience zone (--near, --far, "
+                                         "--far-listener-height) applies only to --fit, "
+                                         "--coverage and --save-design";
+    QTest::newRow("fit with a balance")
+        << QStringList{"--fit", "--balance", "0.5"} + zone << none << fitChooses.arg("--balance");
+    QTest::newRow("fit with --all")
+        << QStringList{"--fit", "--all", "."} + zone << none << withAll.arg("--fit");
+    QTest::newRow("fit to standard output")
+        << QStringList{"--fit", "--output", "-"} + zone << none
+        << "--fit prints its table on standard output; --output needs a file name";
+    QTest::newRow("any model with an output")
+        << QStringList{"--fit", "--model", "any", "--output", "out.xglc"} + zone << none
+        << "--model any fits every model; --output needs one model";
+    QTest::newRow("any model with coverage")
+        << QStringList{"--fit", "--model", "any", "--coverage", "col"} + zone << none
+        << "--model any fits every model; --coverage needs one model";
+    QTest::newRow("any model without a fit")
+        << QStringList{"--model", "any"} + writes << none << "--model any applies only to --fit";
+    QTest::newRow("zone file in the log's place")
+        << QStringList{"--coverage", "col", "--log", "col_zone.csv"} + zone << none
+        << "--log col_zone.csv names the file of the export col_zone.csv; the log needs a file "
+           "of its own";
 }
 
 void TestExportCli::badInput()
@@ -593,6 +643,93 @@ void TestExportCli::badInput()
     QCOMPARE(QString::fromUtf8(run.standardError), "velarix-export: " + message + "\n");
     QCOMPARE(run.standardOutput, QByteArray());
     QCOMPARE(entriesOf(work), before); // nothing written, not even the log
+}
+
+// The table on standard output: one row per model, smallest spread first, each the engine's fit
+// of that model for the zone (the fit itself is proven against a brute-force search in the
+// coverage tests); one model alone gives its row of that table.
+void TestExportCli::fitPrintsTheBest()
+{
+    const QStringList zone{"--near",         "3", "--far", "25", "--far-listener-height", "2",
+                           "--mount-height", "3"};
+    const Outcome all =
+        runExporter(QStringList{"--fit", "--model", "any"} + zone, {work, {}, QString(), 0});
+    QCOMPARE(all.exitCode, 0);
+    QCOMPARE(all.standardError, QByteArray());
+    AudienceZone expectedZone;
+    expectedZone.farListeningHeight = 2;
+    expectedZone.mountingHeight = 3;
+    std::vector<AudienceFit> fits = fitAllModels(expectedZone);
+    QByteArray expected = "model,focal_min,focal_max,balance,spread_db\n";
+    for (const AudienceFit &fit : fits)
+        expected += QByteArray(kArrayModels[fit.modelCode].name) + "," +
+                    QByteArray::number(fit.focalMin) + "," + QByteArray::number(fit.focalMax) +
+                    "," + QByteArray::number(fit.balance, 'f', 2) + "," +
+                    QByteArray::number(fit.spreadDb, 'f', 2) + "\n";
+    QCOMPARE(all.standardOutput, expected);
+    QCOMPARE(entriesOf(work), QStringList()); // a fit alone writes nothing
+
+    const QList<QByteArray> rows = expected.split('\n');
+    for (const char *model : {"KR210M", "KR560M"}) {
+        const Outcome one =
+            runExporter(QStringList{"--fit", "--model", model} + zone, {work, {}, QString(), 0});
+        QCOMPARE(one.exitCode, 0);
+        const auto row = std::find_if(rows.begin(), rows.end(), [model](const QByteArray &line) {
+            return line.startsWith(QByteArray(model) + ",");
+        });
+        QVERIFY(row != rows.end());
+        QCOMPARE(one.standardOutput, rows.front() + "\n" + *row + "\n");
+    }
+}
+
+// With one model the fitted state is written as if it had been typed: the export, the coverage
+// files with the zone, and a design that holds the zone.
+void TestExportCli::fitWritesTheFittedState()
+{
+    const QStringList zone{"--near", "4", "--far", "18"};
+    const Outcome fitted =
+        runExporter(QStringList{"--fit", "--model", "KR470T", "--output", "fit.xglc", "--coverage",
+                                "fit", "--save-design", "fit.velarix"} +
+                        zone,
+                    {work, {}, QString(), 0});
+    QCOMPARE(fitted.exitCode, 0);
+    QCOMPARE(fitted.standardError, QByteArray());
+    const QList<QByteArray> row = fitted.standardOutput.split('\n').value(1).split(',');
+    QCOMPARE(row.size(), 5);
+    QCOMPARE(row[0], QByteArray("KR470T"));
+
+    const Outcome typed = runExporter({"--model", "KR470T", "--focal-min", row[1], "--focal-max",
+                                       row[2], "--balance", row[3], "--output", "typed.xglc"},
+                                      {work, {}, QString(), 0});
+    QCOMPARE(typed.exitCode, 0);
+    QCOMPARE(contentOf(work + "/fit.xglc"), contentOf(work + "/typed.xglc"));
+    QVERIFY(QFile::exists(work + "/fit_zone.csv"));
+    QCOMPARE(contentOf(work + "/fit_zone.csv").count('\n'), 1 + 141); // 4.0 to 18.0 m
+
+    // The design reopens to the same state and zone: fitting it again finds the same row.
+    const Outcome again =
+        runExporter({"--fit", "--design", "fit.velarix"}, {work, {}, QString(), 0});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.standardOutput, fitted.standardOutput);
+}
+
+// --coverage with a zone adds the zone file, the same bytes as the window's "Save data".
+void TestExportCli::coverageWithAZone()
+{
+    const Outcome run =
+        runExporter({"--model", "KR330T", "--balance", "0.4", "--coverage", "z", "--near", "2.05",
+                     "--far", "12", "--far-listener-height", "2.5", "--listener-height", "1"},
+                    {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    CoveragePreview preview;
+    preview.setModel(2);
+    preview.setBalance(0.4);
+    preview.setListeningHeight(1);
+    const AudienceZone zone = previewZone(preview, 2.05, 12, 2.5);
+    const QByteArray expected = bytesOf(coverageCsvTexts(preview, &zone).zone);
+    QCOMPARE(contentOf(work + "/z_zone.csv"), expected);
+    // Off-grid near end: the first row is the first grid distance inside the zone.
+    QVERIFY2(expected.split('\n').value(1).startsWith("2.1,"), expected.left(80).constData());
 }
 
 void TestExportCli::unwritableTarget_data()
