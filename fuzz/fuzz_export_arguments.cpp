@@ -348,6 +348,16 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
         FUZZ_REQUIRE(linesOf(standardOutput).size() == 2 && standardOutput.endsWith('\n'));
         return;
     }
+    // A fit's table: one model's row, or all six; with one model at most one export besides.
+    if (standardOutput.startsWith("model,focal_min,focal_max,balance,spread_db\n")) {
+        const QList<QByteArray> rows = linesOf(standardOutput);
+        FUZZ_REQUIRE(standardOutput.endsWith('\n'));
+        FUZZ_REQUIRE(rows.size() == 2 || rows.size() == 1 + kModelCount);
+        for (const QByteArray &row : rows)
+            FUZZ_REQUIRE(row.count(',') == 4);
+        FUZZ_REQUIRE(written.exports.size() <= 1);
+        return;
+    }
     if (standardOutput.startsWith("\"GLC\"") || standardOutput.startsWith("CATT-CTA")) {
         FUZZ_REQUIRE(isCompleteExport(
             std::string_view(standardOutput.constData(), std::size_t(standardOutput.size()))));

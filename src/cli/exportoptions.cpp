@@ -3,13 +3,15 @@
 const ExportOption kExportOptions[] = {
     {ExportOptionId::model, "model", OptionValue::model, "NAME|CODE",
      "KR210M, KR330M, KR330T, KR470M, KR470T or KR560M, or the code 0 to 5\n(default KR330M); "
-     "with --fit also any, for every model"},
+     "with --fit also any, for every model",
+     true,
+     "KR210M, KR330M, KR330T, KR470M, KR470T or KR560M, or the code 0 to 5\n(default KR330M)"},
     {ExportOptionId::focalMin, "focal-min", OptionValue::number, "PERCENT",
-     "start of the focal range, 0 to 25 (default 0)"},
+     "start of the focal range, 0 to 25 (default 0)", true},
     {ExportOptionId::focalMax, "focal-max", OptionValue::number, "PERCENT",
-     "end of the focal range, 50 or more (default 100)"},
+     "end of the focal range, 50 or more (default 100)", true},
     {ExportOptionId::balance, "balance", OptionValue::number, "VALUE",
-     "spatial balance, -1 to 1 (default 0)"},
+     "spatial balance, -1 to 1 (default 0)", true},
     {ExportOptionId::format, "format", OptionValue::format, "ease|catt",
      "GLL configuration for EASE or CATT-CTA array; by default taken from\nthe output's extension "
      "(.xglc or .cta), ease when there is none"},
@@ -26,13 +28,18 @@ const ExportOption kExportOptions[] = {
      "written only when --output is given too"},
     {ExportOptionId::mountHeight, "mount-height", OptionValue::number, "METRES",
      "with --coverage or --save-design: height of the column's bottom\nabove the audience "
-     "floor, 0.5 to 10 (default 2.5)"},
+     "floor, 0.5 to 10 (default 2.5)",
+     true, "height of the column's bottom above the audience floor, 0.5 to 10\n(default 2.5)"},
     {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
      "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2); with "
-     "--fit alone 0 to 10"},
+     "--fit alone 0 to 10",
+     true, "the listeners' ear height, 0 to 3 (default 1.2)"},
     {ExportOptionId::design, "design", OptionValue::path, "FILE",
      "take the model, focal range, balance, column height and heights from\na design "
-     "(.velarix); the options given as well override it"},
+     "(.velarix); the options given as well override it",
+     true,
+     "take the model, focal range, balance, column height, heights, audience\nzone and notes from "
+     "a design (.velarix); the options given as well\noverride it"},
     {ExportOptionId::saveDesign, "save-design", OptionValue::path, "FILE",
      "also write the design of the state (with the heights) to FILE"},
     {ExportOptionId::notes, "notes", OptionValue::text, "TEXT",
@@ -46,16 +53,31 @@ const ExportOption kExportOptions[] = {
      "model --output and --coverage\nwrite the fitted state"},
     {ExportOptionId::nearDistance, "near", OptionValue::number, "METRES",
      "with --fit, --coverage or --save-design: the nearest listeners'\ndistance from the column, "
-     "1 to 40"},
+     "1 to 40",
+     true, "the audience zone: the nearest listeners' distance from the column,\n1 to 40"},
     {ExportOptionId::farDistance, "far", OptionValue::number, "METRES",
-     "the farthest listeners' distance, above --near, up to 40"},
+     "the farthest listeners' distance, above --near, up to 40", true},
     {ExportOptionId::farListenerHeight, "far-listener-height", OptionValue::number, "METRES",
-     "the ear height at --far, 0 to 10 (default: --listener-height, the\nnear-end height)"},
-    {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help"},
-    {ExportOptionId::version, "version", OptionValue::none, nullptr, "show the version"},
+     "the ear height at --far, 0 to 10 (default: --listener-height, the\nnear-end height)", true},
+    {ExportOptionId::reportOutput, "output", OptionValue::path, "FILE.pdf",
+     "the report to write (default: the dated name of the report, in the\ncurrent folder)", true},
+    {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help", true},
+    {ExportOptionId::version, "version", OptionValue::none, nullptr, "show the version", true},
 };
 
 const int kExportOptionCount = static_cast<int>(sizeof kExportOptions / sizeof kExportOptions[0]);
+
+const char *programName(CommandLineTool tool)
+{
+    return tool == CommandLineTool::report ? "velarix-report" : "velarix-export";
+}
+
+bool optionServes(const ExportOption &option, CommandLineTool tool)
+{
+    if (option.id == ExportOptionId::reportOutput)
+        return tool == CommandLineTool::report;
+    return tool == CommandLineTool::exporter || option.forReport;
+}
 
 const ExportOption &exportOption(ExportOptionId id)
 {
@@ -78,6 +100,19 @@ constexpr char kDescription[] =
     "buttons do, without a\nwindow. The values are set as a user sets "
     "them in the window, defaults included.\n\n";
 
+constexpr char kReportDescription[] =
+    "\n"
+    "Writes the steering report of a Velarix column as a one-page PDF: the settings, the steps,\n"
+    "the coverage plots and, for each simulator format, the name and SHA-256 of the file that\n"
+    "velarix-export and the window write for this state. Needs no display. The values are set\n"
+    "as a user sets them in the window, defaults included.\n\n";
+
+constexpr char kReportClosing[] =
+    "\n"
+    "Options take their value as --name=value or --name value. A focal range or balance that the\n"
+    "program would round or move is adjusted as the program does, with a line on standard error.\n"
+    "Exit status: 0 done, 1 the report could not be written, 2 bad input (nothing was written).\n";
+
 constexpr char kClosing[] =
     "\n"
     "Options take their value as --name=value or --name value. A focal range or balance that the\n"
@@ -89,12 +124,14 @@ constexpr std::size_t kHelpColumn = 23; // where the help texts start
 constexpr int kSynopsisWidth = 100;
 
 // "velarix-export [--model NAME|CODE] [--focal-min PERCENT] ...", wrapped.
-std::string optionSummary()
+std::string optionSummary(CommandLineTool tool)
 {
-    const std::string lead = "Usage: velarix-export ";
+    const std::string lead = std::string("Usage: ") + programName(tool) + " ";
     std::string text = lead;
     std::size_t lineStart = 0;
     for (const ExportOption &option : kExportOptions) {
+        if (!optionServes(option, tool))
+            continue;
         std::string item = std::string("[--") + option.name;
         if (option.valueName)
             item += std::string(" ") + option.valueName;
@@ -113,11 +150,14 @@ std::string optionSummary()
 
 } // namespace
 
-std::string exportUsage()
+std::string exportUsage(CommandLineTool tool)
 {
-    std::string text = optionSummary();
-    text += kDescription;
+    const bool report = tool == CommandLineTool::report;
+    std::string text = optionSummary(tool);
+    text += report ? kReportDescription : kDescription;
     for (const ExportOption &option : kExportOptions) {
+        if (!optionServes(option, tool))
+            continue;
         std::string head = std::string("  --") + option.name;
         if (option.valueName)
             head += std::string(" ") + option.valueName;
@@ -126,12 +166,13 @@ std::string exportUsage()
         else
             head += std::string(kHelpColumn - head.size(), ' ');
         text += head;
-        for (const char *c = option.help; *c; ++c) {
+        const char *help = report && option.reportHelp ? option.reportHelp : option.help;
+        for (const char *c = help; *c; ++c) {
             text += *c;
             if (*c == '\n')
                 text += std::string(kHelpColumn, ' ');
         }
         text += "\n";
     }
-    return text + kClosing;
+    return text + (report ? kReportClosing : kClosing);
 }

@@ -1,8 +1,19 @@
-// The exporter's command-line options, in one table: the parser, the usage text and the fuzz
-// target's vocabulary are all made from it, so they cannot drift apart.
+// The command-line options of the program's tools (velarix-export and velarix-report), in one
+// table: each tool's parser and usage text and the fuzz target's vocabulary are all made from it,
+// so they cannot drift apart, and the state options mean the same in both tools.
 #pragma once
 
 #include <string>
+
+// The console programs that read their options from the table.
+enum class CommandLineTool
+{
+    exporter, // velarix-export
+    report,   // velarix-report
+};
+
+// "velarix-export" or "velarix-report", as usage texts and messages name the program.
+const char *programName(CommandLineTool tool);
 
 enum class ExportOptionId
 {
@@ -25,6 +36,7 @@ enum class ExportOptionId
     nearDistance,
     farDistance,
     farListenerHeight,
+    reportOutput,
     help,
     version,
 };
@@ -50,7 +62,14 @@ struct ExportOption
     OptionValue value;
     const char *valueName; // as the usage text shows the value; null for a switch
     const char *help;      // one or more lines; continuation lines are indented by the usage text
+    // The report takes the state options as well; where its help says something else it has a
+    // text of its own (null: the same text).
+    bool forReport = false;
+    const char *reportHelp = nullptr;
 };
+
+// Whether `tool` takes the option.
+bool optionServes(const ExportOption &option, CommandLineTool tool);
 
 extern const ExportOption kExportOptions[];
 extern const int kExportOptionCount;
@@ -60,5 +79,5 @@ const ExportOption &exportOption(ExportOptionId id);
 // "--name" of an option.
 std::string optionFlag(ExportOptionId id);
 
-// The whole usage text of `velarix-export --help`.
-std::string exportUsage();
+// The whole usage text of `velarix-export --help` or `velarix-report --help`.
+std::string exportUsage(CommandLineTool tool = CommandLineTool::exporter);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kDbPerNeper = 10 / 2.302585092994046; // 10 log10(x) = kDbPerNeper * ln(x)
 
 // The state at `index` in the fit's order (focal min, focal max, balance, each ascending), with
 // the values the controller accepts for it.
