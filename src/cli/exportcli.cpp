@@ -186,12 +186,8 @@ bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &reque
                            QString *failedPath, QString *reason)
 {
     // The preview takes the values the controller accepted, as the window feeds it.
-    const SteeringState state = controller.state();
     CoveragePreview preview;
-    preview.setModel(state.modelCode);
-    preview.setFocalMin(state.focalMin);
-    preview.setFocalMax(state.focalMax);
-    preview.setBalance(state.balance);
+    preview.setState(controller.state());
     preview.setMountingHeight(request.mountingHeight);
     preview.setListeningHeight(request.listeningHeight);
     const AudienceZone zone = request.zone();

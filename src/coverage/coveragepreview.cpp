@@ -37,6 +37,17 @@ bool CoveragePreview::setModel(int requested)
     return true;
 }
 
+void CoveragePreview::setState(const SteeringState &state)
+{
+    if (state.modelCode != steering.modelCode)
+        setModel(state.modelCode);
+    steering.set(SteeringValue::focalMin, state.focalMin);
+    steering.set(SteeringValue::focalMax, state.focalMax);
+    steering.set(SteeringValue::balance, state.balance);
+    steering.set(SteeringValue::columnHeight, state.columnHeight);
+    prediction.setStepGains(computeGains());
+}
+
 double CoveragePreview::set(SteeringValue which, double requested)
 {
     const double accepted = steering.set(which, requested);

@@ -44,6 +44,9 @@ public:
     // Selects catalogue model `code` and recomputes everything; false (and nothing changes) for a
     // code outside the catalogue.
     bool setModel(int code);
+    // Takes a whole steering state (a model outside the catalogue keeps the current one):
+    // recomputes the fields only when the model changes.
+    void setState(const SteeringState &state);
     // Accepts a focal range end or balance exactly as the controller does and returns the
     // accepted value (the column height is kept but changes no level).
     double set(SteeringValue which, double requested);

@@ -98,11 +98,13 @@ struct CoverageState
 
 CoverageCsvTexts coverageTextsOf(const CoverageState &state)
 {
+    SteeringState steering;
+    steering.setModel(state.model);
+    steering.set(SteeringValue::focalMin, state.focalMin);
+    steering.set(SteeringValue::focalMax, state.focalMax);
+    steering.set(SteeringValue::balance, state.balance);
     CoveragePreview preview;
-    preview.setModel(state.model);
-    preview.setFocalMin(state.focalMin);
-    preview.setFocalMax(state.focalMax);
-    preview.setBalance(state.balance);
+    preview.setState(steering);
     preview.setMountingHeight(state.mountingHeight);
     preview.setListeningHeight(state.listeningHeight);
     return coverageCsvTexts(preview);

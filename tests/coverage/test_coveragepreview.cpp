@@ -75,6 +75,13 @@ void TestCoveragePreview::gainsAreTheStatesGains()
     check("focal min NaN");
     preview.setModel(0);
     check("back to three steps");
+
+    // A whole state at once gives the same prediction as the changes one by one.
+    CoveragePreview whole;
+    whole.setState(preview.state());
+    QVERIFY(whole.state() == preview.state());
+    QVERIFY(sameGains(whole.gains(), preview.gains()));
+    QVERIFY(whole.field().distanceLevels() == preview.field().distanceLevels());
 }
 
 void TestCoveragePreview::ignoresModelsOutsideTheCatalogue()
