@@ -306,6 +306,7 @@ private:
     // The audience zone and the fits.
     bool zoneOn = false;
     AudienceZone zoneValues;
+    bool farEarsChosen = false; // until then the far end's ears follow the listening height
     mutable std::unique_ptr<AudienceEvaluator> evaluator;
     AudienceFit best;                // for Apply and fitText; modelCode -1 when there is none
     std::vector<AudienceFit> ranked; // after "Fit all models"

@@ -626,8 +626,9 @@ void drawSideView(QPainter &painter, const QRectF &rect, const CoverageModel &co
                   QStringLiteral("Computing the side view…"));
     }
 
-    // The grid in metres, the same spacing on both axes.
+    // The grid in metres, the same spacing on both axes; distances labelled every 10 m.
     constexpr double kTickStep = 2;
+    constexpr double kDistanceLabelStep = 10;
     for (double x = 0; x <= kSectionAxisWidth; x += kTickStep) {
         const QPointF foot = layout.at(x, 0);
         if (x > 0 && x < kSectionAxisWidth) {
@@ -636,7 +637,7 @@ void drawSideView(QPainter &painter, const QRectF &rect, const CoverageModel &co
         }
         painter.setPen(kTextColour);
         painter.drawLine(foot, foot + QPointF(0, 3));
-        if (std::fmod(x, 2 * kTickStep * 1.25) == 0) // every 5 m
+        if (std::fmod(x, kDistanceLabelStep) == 0)
             drawLabel(painter, foot + QPointF(0, 4), Qt::AlignHCenter | Qt::AlignTop,
                       QString::number(x));
     }

@@ -46,6 +46,9 @@ void CoverageModel::setZoneEnabled(bool on)
     if (on == zoneOn)
         return;
     zoneOn = on;
+    // A new zone starts level: the far end's ears at the listening height.
+    if (on && !farEarsChosen)
+        zoneValues.farListeningHeight = listening;
     zoneValuesChanged();
 }
 
@@ -67,6 +70,7 @@ void CoverageModel::setZoneFar(double metres)
 
 void CoverageModel::setZoneFarListeningHeight(double metres)
 {
+    farEarsChosen = true;
     if (metres == zoneValues.farListeningHeight)
         return;
     zoneValues.farListeningHeight = metres;
@@ -97,6 +101,7 @@ void CoverageModel::setZoneMap(const QVariantMap &zoneMapValue)
         return; // what the design hands back after the window wrote it
     zoneOn = true;
     zoneValues = wanted;
+    farEarsChosen = true;
     zoneValuesChanged();
 }
 
