@@ -50,13 +50,24 @@ ApplicationWindow {
     // The zone both ways between the design and this window. Handing a zone over changes nothing
     // on the side that holds it already, so the two settle at once. A zone with a problem stays
     // here until it is fixed; a zone switched off is forgotten by the design too.
+    // While one side hands its zone over, the other's echo is not handed back.
+    property bool handingOverZone: false
     readonly property var designAudience: design !== null ? design.audience : ({})
-    onDesignAudienceChanged: coverage.zoneMap = designAudience
+    onDesignAudienceChanged: {
+        if (handingOverZone)
+            return;
+        handingOverZone = true;
+        coverage.zoneMap = designAudience;
+        handingOverZone = false;
+    }
     readonly property var windowZone: !coverage.zoneEnabled ? ({})
                                       : coverage.hasZone ? coverage.zoneMap : null
     onWindowZoneChanged: {
-        if (design !== null && windowZone !== null)
-            design.audience = windowZone;
+        if (handingOverZone || design === null || windowZone === null)
+            return;
+        handingOverZone = true;
+        design.audience = windowZone;
+        handingOverZone = false;
     }
     Component.onCompleted: {
         if (design !== null && design.hasAudience)
