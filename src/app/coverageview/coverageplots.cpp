@@ -463,11 +463,9 @@ void drawDistancePlot(QPainter &painter, const QRectF &rect, const CoverageModel
     painter.drawRect(area);
 
     // The figures behind the band, in its corner, readable over the curves.
-    QString figures = QStringLiteral("median %1 dB, %2 % within ±3 dB")
-                          .arg(signedNumber(std::round(median * 10) / 10, 1))
-                          .arg(std::lround(coverage.distanceShareWithin3Db() * 100));
-    if (coverage.hasZone())
-        figures += QStringLiteral("; zone spread %1 dB").arg(coverage.zoneSpreadDb(), 0, 'f', 2);
+    const QString figures = QStringLiteral("median %1 dB, %2 % within ±3 dB")
+                                .arg(signedNumber(std::round(median * 10) / 10, 1))
+                                .arg(std::lround(coverage.distanceShareWithin3Db() * 100));
     const QSizeF figuresSize = QFontMetricsF(painter.font()).size(Qt::TextSingleLine, figures);
     const QPointF figuresCorner(area.right() - 6, area.bottom() - 4);
     painter.fillRect(QRectF(figuresCorner - QPointF(figuresSize.width() + 4, figuresSize.height()),
