@@ -2,9 +2,14 @@
 //
 // It shows what its CoverageModel holds: the steps with their gains and delays, the directivity
 // map, the polar plot at a band the user picks and the level over distance at the mounting and
-// listening heights set here, with a pinned reference to compare against. The main window feeds
-// the model; this window sets only the heights, the polar band and the pin, and saves. Controls
-// carry their id as objectName so that tests can find them.
+// listening heights set here, with a pinned reference to compare against; the side view of the
+// section in front of the column; and the audience zone with the steering that covers it most
+// evenly. The main window feeds the model; this window sets only the heights, the polar band, the
+// pin and the zone, and saves. "Apply" hands a fitted steering to the main window
+// (applyRequested), which sets its controls as a user would. The zone is kept in step with the
+// main window's design both ways: an opened design's zone shows here, and the zone set here is
+// what the next saved design holds. Controls carry their id as objectName so that tests can find
+// them.
 import QtQuick 2.7
 import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
@@ -17,10 +22,10 @@ ApplicationWindow {
     id: coverageWindow
     objectName: "coverageWindow"
     title: "Coverage"
-    width: 1040
-    height: 720
-    minimumWidth: 860
-    minimumHeight: 620
+    width: 1240
+    height: 920
+    minimumWidth: 1060
+    minimumHeight: 800
     background: Rectangle {
         color: "white"
     }
@@ -34,6 +39,41 @@ ApplicationWindow {
     readonly property color quietTextColour: "#5f5f5f"
     readonly property color errorColour: "#b00020"
 
+    // A fitted steering to set in the main window: model code, focal range ends, balance.
+    signal applyRequested(int modelCode, real focalMinValue, real focalMaxValue, real balanceValue)
+
+    function applyFit(steering) {
+        if (steering.model !== undefined)
+            applyRequested(steering.model, steering.focalMin, steering.focalMax, steering.balance);
+    }
+
+    // The zone both ways between the design and this window. Handing a zone over changes nothing
+    // on the side that holds it already, so the two settle at once. A zone with a problem stays
+    // here until it is fixed; a zone switched off is forgotten by the design too.
+    // While one side hands its zone over, the other's echo is not handed back.
+    property bool handingOverZone: false
+    readonly property var designAudience: design !== null ? design.audience : ({})
+    onDesignAudienceChanged: {
+        if (handingOverZone)
+            return;
+        handingOverZone = true;
+        coverage.zoneMap = designAudience;
+        handingOverZone = false;
+    }
+    readonly property var windowZone: !coverage.zoneEnabled ? ({})
+                                      : coverage.hasZone ? coverage.zoneMap : null
+    onWindowZoneChanged: {
+        if (handingOverZone || design === null || windowZone === null)
+            return;
+        handingOverZone = true;
+        design.audience = windowZone;
+        handingOverZone = false;
+    }
+    Component.onCompleted: {
+        if (design !== null && design.hasAudience)
+            coverage.zoneMap = design.audience;
+    }
+
     // Opened again, the window starts afresh: no message of an earlier save, the band list closed.
     onVisibleChanged: {
         if (!visible) {
@@ -42,13 +82,17 @@ ApplicationWindow {
         }
     }
 
-    // A height of the audience plane: a slider to drag and a field to type into, in metres.
+    // A height of the audience plane or a distance of the zone: a slider to drag and a field to
+    // type into, in metres, to `decimals` decimals.
     component HeightRow: RowLayout {
         id: heightRow
         property string label
         property real value
         property real from
         property real to
+        property int decimals: 2
+        property real stepSize: 0.05
+        property int labelWidth: 110
         signal requested(real metres)
 
         Layout.fillWidth: true
@@ -56,7 +100,7 @@ ApplicationWindow {
 
         Label {
             text: heightRow.label
-            Layout.preferredWidth: 110
+            Layout.preferredWidth: heightRow.labelWidth
         }
         Slider {
             objectName: heightRow.objectName + "Slider"
@@ -64,9 +108,10 @@ ApplicationWindow {
             implicitHeight: 32
             from: heightRow.from
             to: heightRow.to
-            stepSize: 0.05
+            stepSize: heightRow.stepSize
             value: heightRow.value
-            onMoved: heightRow.requested(value)
+            // On the slider's steps exactly, not a binary fraction off them.
+            onMoved: heightRow.requested(Number(value.toFixed(heightRow.decimals)))
         }
         TextField {
             objectName: heightRow.objectName + "Field"
@@ -74,13 +119,15 @@ ApplicationWindow {
             horizontalAlignment: TextInput.AlignHCenter
             selectByMouse: true
             validator: RegExpValidator { regExp: /\d{0,2}([\.,]\d{0,2})?/ }
-            text: heightRow.value.toFixed(2)
+            text: heightRow.value.toFixed(heightRow.decimals)
             onEditingFinished: {
                 var metres = TypedNumber.parse(text);
                 if (!isNaN(metres))
                     heightRow.requested(metres);
                 // The accepted value, clamped to the range, replaces what was typed.
-                text = Qt.binding(function () { return heightRow.value.toFixed(2); });
+                text = Qt.binding(function () {
+                    return heightRow.value.toFixed(heightRow.decimals);
+                });
             }
         }
         Label {
@@ -357,11 +404,189 @@ ApplicationWindow {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median level over 1–40 m. "
-                          + "Click the map to pick the polar band."
+                    text: "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median level over 1–40 m"
+                          + (coverage.hasZone ? "; pink: the audience zone" : "")
+                          + ". Click the map to pick the polar band."
                     color: quietTextColour
                     wrapMode: Text.WordWrap
                 }
+            }
+
+            // The audience zone, its spread and the steering that covers it most evenly.
+            ColumnLayout {
+                id: audienceGroup
+                objectName: "audienceGroup"
+                Layout.preferredWidth: 300
+                Layout.maximumWidth: 300
+                Layout.fillHeight: true
+                spacing: 4
+
+                CheckBox {
+                    id: zoneSwitch
+                    objectName: "zoneSwitch"
+                    text: "Audience zone"
+                    font.bold: true
+                    checked: coverage.zoneEnabled
+                    onToggled: coverage.zoneEnabled = checked
+                    Layout.leftMargin: -8
+                }
+                HeightRow {
+                    objectName: "zoneNear"
+                    enabled: coverage.zoneEnabled
+                    label: "Nearest"
+                    labelWidth: 92
+                    decimals: 1
+                    stepSize: 0.1
+                    value: coverage.zoneNear
+                    from: coverage.minZoneDistance
+                    to: coverage.maxZoneDistance
+                    onRequested: coverage.zoneNear = metres
+                }
+                HeightRow {
+                    objectName: "zoneFar"
+                    enabled: coverage.zoneEnabled
+                    label: "Farthest"
+                    labelWidth: 92
+                    decimals: 1
+                    stepSize: 0.1
+                    value: coverage.zoneFar
+                    from: coverage.minZoneDistance
+                    to: coverage.maxZoneDistance
+                    onRequested: coverage.zoneFar = metres
+                }
+                HeightRow {
+                    objectName: "zoneFarListeningHeight"
+                    enabled: coverage.zoneEnabled
+                    label: "Far-end ears"
+                    labelWidth: 92
+                    value: coverage.zoneFarListeningHeight
+                    from: coverage.minZoneEarHeight
+                    to: coverage.maxZoneEarHeight
+                    onRequested: coverage.zoneFarListeningHeight = metres
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "Metres from the column; the ears at the near end are at the listening "
+                          + "height."
+                    color: quietTextColour
+                    font.pixelSize: 12
+                    wrapMode: Text.WordWrap
+                }
+                Label {
+                    objectName: "zoneProblem"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: coverage.zoneProblem
+                    color: errorColour
+                    wrapMode: Text.WordWrap
+                }
+                Label {
+                    objectName: "zoneSpread"
+                    Layout.fillWidth: true
+                    visible: coverage.hasZone
+                    text: coverage.hasZone ? "Spread over the zone now: "
+                                             + coverage.zoneSpreadDb.toFixed(2) + " dB" : ""
+                    font.bold: true
+                }
+
+                RowLayout {
+                    spacing: 6
+                    Button {
+                        objectName: "fitButton"
+                        text: "Fit"
+                        enabled: coverage.hasZone
+                        onClicked: coverage.fit()
+                    }
+                    Button {
+                        objectName: "fitAllButton"
+                        text: "Fit all models"
+                        enabled: coverage.hasZone
+                        onClicked: coverage.fitAll()
+                    }
+                    Button {
+                        objectName: "applyButton"
+                        text: "Apply"
+                        enabled: coverage.fitResult.model !== undefined
+                        onClicked: applyFit(coverage.fitResult)
+                    }
+                }
+                ProgressBar {
+                    objectName: "fitProgress"
+                    Layout.fillWidth: true
+                    visible: coverage.fitProgressShown
+                    value: coverage.fitProgress
+                }
+                Label {
+                    objectName: "fitText"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: coverage.fitText
+                    wrapMode: Text.WordWrap
+                }
+
+                // After "Fit all models": every model's best, smallest spread first.
+                Column {
+                    objectName: "fitRanking"
+                    Layout.fillWidth: true
+                    visible: coverage.fitRanking.length > 0
+                    spacing: 0
+                    Repeater {
+                        model: coverage.fitRanking
+                        RowLayout {
+                            objectName: "rankingRow" + index
+                            width: parent.width
+                            spacing: 4
+                            property string text: modelData.text
+                            Label {
+                                Layout.fillWidth: true
+                                text: (index + 1) + ". " + modelData.text
+                                font.bold: modelData.model === coverage.modelCode
+                                font.pixelSize: 12
+                                wrapMode: Text.WordWrap
+                            }
+                            ToolButton {
+                                objectName: "rankingApply" + index
+                                text: "Apply"
+                                font.pixelSize: 12
+                                implicitHeight: 30
+                                onClicked: applyFit(coverage.rankingResult(index))
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+        }
+
+        // The side view: the whole width, as high as its equal scale needs.
+        SideViewPlot {
+            id: sideView
+            objectName: "sideView"
+            coverage: coverageWindow.coverage
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(Math.round(width / 4 + 30), 330)
+
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+                onPositionChanged: function (mouse) {
+                    hoverLabel.text = sideView.describePoint(mouse.x, mouse.y);
+                }
+                onExited: hoverLabel.text = ""
+            }
+            Label {
+                id: hoverLabel
+                objectName: "sideViewHover"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.rightMargin: 8
+                anchors.topMargin: 2
+                visible: text !== ""
+                font.pixelSize: 13
             }
         }
     }

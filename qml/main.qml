@@ -72,6 +72,8 @@ ApplicationWindow {
             CoverageWindow {
                 coverage: coveragePreview
                 design: designDocument
+                onApplyRequested: applySteering(modelCode, focalMinValue, focalMaxValue,
+                                                balanceValue)
             }
         }
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display and photographs its window at the size it opens with
-# (640 x 400) and at its minimum (450 x 320); then opens the coverage window beside it, pins the
-# start state, drags the balance slider to the right and photographs the coverage window before
-# and after the drag. Prints what the program logged meanwhile.
+# (640 x 400) and at its minimum (450 x 320); then opens the coverage window beside it, sets an
+# audience zone (4 to 24 m, the ears rising to 1.8 m), pins the start state, drags the balance
+# slider to the right, fits the zone, and photographs the coverage window before and after. Prints
+# what the program logged meanwhile.
 # Usage: screenshot.sh [folder]   (default: docs/, as window.png, window-minimum.png,
 #                                  coverage-start.png and coverage.png)
 set -euo pipefail
@@ -54,10 +55,26 @@ xdotool windowsize --sync "$window" 640 400
 sleep 1
 
 # The coverage window, from the tool button in the main window's top right corner, moved beside
-# the main window. Positions inside the windows were measured at 640 x 400 and 1040 x 720.
+# the main window. Positions inside the windows were measured at 640 x 400 and 1240 x 920.
 xdotool mousemove --window "$window" 618 22 click 1
 coverage=$(timeout 30 xdotool search --sync --onlyvisible --name '^Coverage$' | head -n 1)
 xdotool windowmove --sync "$coverage" 660 0
+# The side view comes from a worker thread.
+sleep 2
+# The audience zone: switched on, then its nearest and farthest listeners and far-end ear height
+# typed into their fields.
+xdotool mousemove --window "$coverage" 937 60 click 1
+sleep 0.5
+type_field() { # x y text
+    xdotool mousemove --window "$coverage" "$1" "$2" click 1
+    xdotool key --window "$coverage" ctrl+a
+    xdotool type --window "$coverage" "$3"
+    xdotool key --window "$coverage" Return
+    sleep 0.3
+}
+type_field 1180 108 4
+type_field 1180 156 24
+type_field 1180 202 1.8
 sleep 1
 import -window "$coverage" "$out/coverage-start.png"
 echo "$out/coverage-start.png: $(identify -format '%w x %h' "$out/coverage-start.png")"
@@ -70,7 +87,9 @@ for x in $(seq 323 4 363); do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 1
+# Fit the zone: the best steering of this model, beside the spread now.
+xdotool mousemove --window "$coverage" 962 308 click 1
+sleep 3
 import -window "$coverage" "$out/coverage.png"
 echo "$out/coverage.png: $(identify -format '%w x %h' "$out/coverage.png")"
 

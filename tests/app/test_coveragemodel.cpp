@@ -1,9 +1,13 @@
 // The coverage window's model: it follows what the window feeds it exactly as the controller
-// would, recomputes only on an accepted change, pins and clears, and names its data files.
+// would, recomputes only on an accepted change, pins and clears, and names its data files; its
+// audience zone gives the engine's spread and fit, its side view the engine's levels (computed on
+// a worker thread, the last picture kept meanwhile), and its data files the exporter's texts.
 #include "app/coverageview/coveragemodel.h"
 #include "controller/velarix.h"
 #include "coverage/coveragecsv.h"
+#include "coverage/sideview.h"
 #include "logcapture.h"
+#include "testfiles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +25,29 @@ std::vector<double> gainsOf(const CoverageModel &model)
     return gains;
 }
 
+std::vector<double> expectedSection(const CoverageModel &model)
+{
+    return SideViewCoefficients(coverageColumn(kArrayModels[model.modelCode()]),
+                                model.mountingHeight())
+        .levelsDb(gainsOf(model));
+}
+
+QVariantMap zoneMapOf(double nearMetres, double farMetres, double farEars)
+{
+    return {{QStringLiteral("near"), nearMetres},
+            {QStringLiteral("far"), farMetres},
+            {QStringLiteral("farListeningHeight"), farEars}};
+}
+
+QString fitTextOf(const AudienceFit &fit, double nowDb)
+{
+    return QString::asprintf("Best for this zone: focal %d-%d %%, balance %.2f, spread %.2f dB; "
+                             "now %.2f dB",
+                             fit.focalMin, fit.focalMax, fit.balance, fit.spreadDb, nowDb);
+}
+
+constexpr int kFitTimeoutMs = 30000;
+
 } // namespace
 
 class TestCoverageModel : public QObject
@@ -36,6 +63,15 @@ private slots:
     void distanceMedian();
     void dataPrefix_data();
     void dataPrefix();
+    void zoneSpread_data();
+    void zoneSpread();
+    void zoneMapAndFarEars();
+    void fitDeliversTheEnginesBest();
+    void newerFitSupersedes();
+    void fitAllRanksEveryModel();
+    void sideViewFollowsSteering();
+    void saveDataWithZone_data();
+    void saveDataWithZone();
 };
 
 // The window calls the controller and feeds the model what the controller accepted, except the
@@ -186,6 +222,10 @@ void TestCoverageModel::dataPrefix_data()
                                                  << "/d/hall";
     QTest::newRow("an earlier distance file") << "/d/hall_Distance.CSV"
                                               << "/d/hall";
+    QTest::newRow("an earlier side view file") << "/d/hall_sideview.csv"
+                                               << "/d/hall";
+    QTest::newRow("an earlier zone file") << "/d/hall_zone.csv"
+                                          << "/d/hall";
     QTest::newRow("another extension") << "/d/hall.txt"
                                        << "/d/hall.txt";
     QTest::newRow("a dot in the folder") << "/d.csv/hall"
@@ -197,6 +237,270 @@ void TestCoverageModel::dataPrefix()
     QFETCH(QString, chosen);
     QFETCH(QString, prefix);
     QCOMPARE(CoverageModel::dataPrefixFor(chosen), prefix);
+}
+
+// The zone takes the window's heights; one with a problem says so and has no spread. Setting it
+// computes nothing until something asks for the spread (as the coverage window does).
+void TestCoverageModel::zoneSpread_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("nearMetres");
+    QTest::addColumn<double>("farMetres");
+    QTest::addColumn<double>("farEars");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("switched off") << false << 3.0 << 25.0 << 1.5 << false;
+    QTest::newRow("level, 3 to 25 m") << true << 3.0 << 25.0 << 1.5 << true;
+    QTest::newRow("raked, 5 to 30 m") << true << 5.0 << 30.0 << 4.0 << true;
+    QTest::newRow("near beyond far") << true << 20.0 << 10.0 << 1.5 << false;
+    QTest::newRow("far beyond 40 m") << true << 3.0 << 45.0 << 1.5 << false;
+    QTest::newRow("ears above 10 m") << true << 3.0 << 25.0 << 12.0 << false;
+}
+
+void TestCoverageModel::zoneSpread()
+{
+    QFETCH(bool, enabled);
+    QFETCH(double, nearMetres);
+    QFETCH(double, farMetres);
+    QFETCH(double, farEars);
+    QFETCH(bool, valid);
+    LogCapture quiet;
+    Velarix controller;
+    CoverageModel model;
+    model.setModel(controller.updateModel(5));
+    model.setFocalMin(controller.updateFocalMin(10));
+    model.setBalance(controller.updateSpatialBalance(0.3));
+    model.setMountingHeight(3.5);
+    model.setListeningHeight(1.5);
+    model.setZoneMap(zoneMapOf(nearMetres, farMetres, farEars));
+    model.setZoneEnabled(enabled);
+
+    AudienceZone zone{nearMetres, farMetres, 1.5, farEars, 3.5};
+    QCOMPARE(model.hasZone(), valid);
+    QCOMPARE(model.zoneProblem(),
+             enabled ? QString::fromStdString(audienceZoneProblem(zone)) : QString());
+    QCOMPARE(model.zoneProblem().isEmpty(), !enabled || valid);
+    QVERIFY(!model.isComputed());
+    if (!valid) {
+        QVERIFY(std::isnan(model.zoneSpreadDb()));
+        QVERIFY(model.zonePoints().empty());
+        return;
+    }
+    QCOMPARE(model.zoneSpreadDb(), AudienceEvaluator(5, zone).spreadDb(controller.gains()));
+    QVERIFY(model.isComputed());
+    // Live: a new balance, a new spread.
+    const double before = model.zoneSpreadDb();
+    model.setBalance(controller.updateSpatialBalance(-0.5));
+    QCOMPARE(model.zoneSpreadDb(), AudienceEvaluator(5, zone).spreadDb(controller.gains()));
+    QVERIFY(model.zoneSpreadDb() != before);
+}
+
+// A zone switched on starts level at the listening height; as a design keeps it, the zone goes
+// out and comes back unchanged, and an empty map switches it off.
+void TestCoverageModel::zoneMapAndFarEars()
+{
+    CoverageModel model;
+    QSignalSpy changes(&model, &CoverageModel::zoneChanged);
+    model.setListeningHeight(1.7);
+    QCOMPARE(model.zoneMap(), QVariantMap());
+    model.setZoneEnabled(true);
+    QCOMPARE(model.zoneMap(), zoneMapOf(3, 25, 1.7));
+    model.setZoneMap(zoneMapOf(4.5, 18, 2.25));
+    QCOMPARE(model.zoneMap(), zoneMapOf(4.5, 18, 2.25));
+    const int count = changes.count();
+    model.setZoneMap(model.zoneMap()); // handed back: no change
+    QCOMPARE(changes.count(), count);
+    model.setZoneMap({});
+    QVERIFY(!model.zoneEnabled());
+    QCOMPARE(model.zoneMap(), QVariantMap());
+    QCOMPARE(changes.count(), count + 1);
+}
+
+void TestCoverageModel::fitDeliversTheEnginesBest()
+{
+    LogCapture quiet;
+    Velarix controller;
+    CoverageModel model;
+    model.setModel(controller.updateModel(1));
+    model.setZoneMap(zoneMapOf(3, 12, 1.2));
+    QVERIFY(!model.isFitting());
+    QCOMPARE(model.fitResult(), QVariantMap());
+
+    model.fit();
+    QVERIFY(model.isFitting());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isFitting(), kFitTimeoutMs);
+    const AudienceFit expected = fitAudience(1, model.zone());
+    QVERIFY(expected.complete);
+    QCOMPARE(model.fitResult(), (QVariantMap{{"model", 1},
+                                             {"focalMin", expected.focalMin},
+                                             {"focalMax", expected.focalMax},
+                                             {"balance", expected.balance}}));
+    const AudienceEvaluator evaluator(1, model.zone());
+    QCOMPARE(model.fitText(), fitTextOf(expected, evaluator.spreadDb(controller.gains())));
+
+    // Steered to the fitted state, the spread now is the fit's.
+    model.setFocalMin(controller.updateFocalMin(expected.focalMin));
+    model.setFocalMax(controller.updateFocalMax(expected.focalMax));
+    model.setBalance(controller.updateSpatialBalance(expected.balance));
+    QCOMPARE(model.zoneSpreadDb(), expected.spreadDb);
+    QCOMPARE(model.fitText(), fitTextOf(expected, expected.spreadDb));
+
+    // Another model, another question: the fit is gone.
+    model.setModel(controller.updateModel(0));
+    QCOMPARE(model.fitResult(), QVariantMap());
+    QCOMPARE(model.fitText(), QString());
+}
+
+// A zone changed while a fit runs stops it: no result for the old zone ever shows. Two fits asked
+// for in a row give one result.
+void TestCoverageModel::newerFitSupersedes()
+{
+    CoverageModel model;
+    model.setModel(5);
+    model.setZoneMap(zoneMapOf(3, 25, 1.2));
+    QSignalSpy results(&model, &CoverageModel::audienceChanged);
+    model.fit();
+    model.setZoneNear(4);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isFitting(), kFitTimeoutMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(model.fitResult(), QVariantMap());
+
+    model.fit();
+    model.fit();
+    results.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isFitting(), kFitTimeoutMs);
+    QTRY_COMPARE(results.count(), 1);
+    QCOMPARE(model.fitResult().value("focalMin").toInt(), fitAudience(5, model.zone()).focalMin);
+}
+
+void TestCoverageModel::fitAllRanksEveryModel()
+{
+    CoverageModel model;
+    model.setModel(2);
+    model.setZoneMap(zoneMapOf(3, 12, 1.2));
+    model.fitAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isFitting(), 4 * kFitTimeoutMs);
+    const QVariantList rows = model.fitRanking();
+    QCOMPARE(rows.size(), kModelCount);
+    QSet<int> codes;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantMap row = rows[r].toMap();
+        codes.insert(row.value("model").toInt());
+        if (r > 0)
+            QVERIFY(rows[r - 1].toMap().value("spreadDb").toDouble() <=
+                    row.value("spreadDb").toDouble());
+        QCOMPARE(model.rankingResult(r).value("model"), row.value("model"));
+        if (row.value("model").toInt() == 0) {
+            const AudienceFit expected = fitAudience(0, model.zone());
+            QCOMPARE(row.value("spreadDb").toDouble(), expected.spreadDb);
+            QCOMPARE(row.value("text").toString(),
+                     QString::asprintf("KR210M: focal %d-%d %%, balance %.2f, spread %.2f dB",
+                                       expected.focalMin, expected.focalMax, expected.balance,
+                                       expected.spreadDb));
+        }
+        // The current model's row is what Apply sets.
+        if (row.value("model").toInt() == 2)
+            QCOMPARE(model.fitResult(), model.rankingResult(r));
+    }
+    QCOMPARE(codes.size(), kModelCount);
+    // The ranking holds for any model: choosing another shows its row's fit.
+    model.setModel(4);
+    QCOMPARE(model.fitResult().value("model").toInt(), 4);
+    QVERIFY(!model.fitText().isEmpty());
+}
+
+// The first picture comes from the worker; a balance change recombines it at once; a model change
+// keeps the last picture (however the steering moves meanwhile) until the new column's arrives,
+// and a change made while one is computed supersedes it.
+void TestCoverageModel::sideViewFollowsSteering()
+{
+    CoverageModel model;
+    QVERIFY(!model.sideViewComputing());
+    model.prediction();
+    QVERIFY(model.sideViewComputing());
+    QVERIFY(!model.sideViewReady());
+    QTRY_VERIFY_WITH_TIMEOUT(model.sideViewCurrent(), kFitTimeoutMs);
+    QCOMPARE(model.sideViewLevels(), expectedSection(model));
+
+    model.setBalance(0.5);
+    QVERIFY(model.sideViewCurrent());
+    QCOMPARE(model.sideViewLevels(), expectedSection(model));
+    model.pin();
+    QCOMPARE(model.pinned().sectionDb, model.sideViewLevels());
+    const std::vector<double> shown = model.sideViewLevels();
+
+    model.setModel(5);
+    QVERIFY(model.sideViewComputing());
+    QVERIFY(!model.sideViewCurrent());
+    model.setBalance(-0.4);
+    model.setModel(3);
+    QCOMPARE(model.sideViewLevels(), shown);
+    QCOMPARE(model.sideViewModelCode(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(model.sideViewCurrent(), 2 * kFitTimeoutMs);
+    QCOMPARE(model.sideViewModelCode(), 3);
+    QCOMPARE(model.sideViewLevels(), expectedSection(model));
+    QCOMPARE(model.sideViewLevelAt(10, 1.2),
+             expectedSection(model)[static_cast<std::size_t>(sectionPoint(95, 12))]);
+    QVERIFY(std::isnan(model.sideViewLevelAt(0.2, 1.2)));
+    QVERIFY(std::isnan(model.sideViewLevelAt(10, 10.2)));
+
+    // A mounting height change is a new section too.
+    model.setMountingHeight(4);
+    QVERIFY(!model.sideViewCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(model.sideViewCurrent(), kFitTimeoutMs);
+    QCOMPARE(model.sideViewMountingHeight(), 4.0);
+    QCOMPARE(model.sideViewLevels(), expectedSection(model));
+}
+
+// The files "Save data…" writes are the exporter's texts for the same state, heights and zone,
+// whether the side view shown is current (and reused) or still being computed.
+void TestCoverageModel::saveDataWithZone_data()
+{
+    QTest::addColumn<bool>("waitForSideView");
+    QTest::newRow("side view shown") << true;
+    QTest::newRow("side view being computed") << false;
+}
+
+void TestCoverageModel::saveDataWithZone()
+{
+    QFETCH(bool, waitForSideView);
+    CoverageModel model;
+    model.prediction();
+    model.setModel(4);
+    model.setFocalMin(10);
+    model.setBalance(-0.35);
+    model.setMountingHeight(3.2);
+    model.setListeningHeight(1.7);
+    model.setZoneMap(zoneMapOf(4, 22.5, 2.4));
+    if (waitForSideView)
+        QTRY_VERIFY_WITH_TIMEOUT(model.sideViewCurrent(), kFitTimeoutMs);
+    else
+        QVERIFY(!model.sideViewCurrent());
+
+    QTemporaryDir folder;
+    QVERIFY(model.saveData(folder.filePath("hall")));
+    QCOMPARE(entriesOf(folder.path()),
+             QStringList({"hall_directivity.csv", "hall_distance.csv", "hall_sideview.csv",
+                          "hall_steps.csv", "hall_zone.csv"}));
+
+    CoveragePreview preview;
+    preview.setModel(4);
+    preview.setFocalMin(10);
+    preview.setBalance(-0.35);
+    preview.setMountingHeight(3.2);
+    preview.setListeningHeight(1.7);
+    const AudienceZone zone = previewZone(preview, 4, 22.5, 2.4);
+    const CoverageCsvTexts texts = coverageCsvTexts(preview, &zone);
+    QVERIFY(texts.zone.size() > 100);
+    QCOMPARE(contentOf(folder.filePath("hall_steps.csv")), QByteArray::fromStdString(texts.steps));
+    QCOMPARE(contentOf(folder.filePath("hall_distance.csv")),
+             QByteArray::fromStdString(texts.distance));
+    QCOMPARE(contentOf(folder.filePath("hall_sideview.csv")),
+             QByteArray::fromStdString(texts.sideview));
+    QCOMPARE(contentOf(folder.filePath("hall_zone.csv")), QByteArray::fromStdString(texts.zone));
+    QCOMPARE(model.message(), QStringLiteral("Saved hall_steps.csv, hall_directivity.csv, "
+                                             "hall_distance.csv, hall_sideview.csv and "
+                                             "hall_zone.csv in %1.")
+                                  .arg(QDir::toNativeSeparators(folder.path())));
 }
 
 QTEST_GUILESS_MAIN(TestCoverageModel)

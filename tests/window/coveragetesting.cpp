@@ -1,9 +1,14 @@
 #include "coveragetesting.h"
 
+#include "coverage/audience.h"
+#include "coverage/coveragecsv.h"
+#include "coverage/coveragepreview.h"
+#include "coverage/sideview.h"
 #include "testfiles.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -11,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 
 CoverageTesting::CoverageTesting() = default;
@@ -106,4 +112,69 @@ QString CoverageTesting::diagnosticLine(const QVariantList &numbers) const
 QString CoverageTesting::dialogProposal() const
 {
     return dialogs.saveDialogs().isEmpty() ? QString() : dialogs.saveDialogs().first().fileName;
+}
+
+bool CoverageTesting::writeText(const QString &path, const QString &text) const
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+namespace {
+
+CoveragePreview previewOf(const QVariantMap &state)
+{
+    CoveragePreview preview;
+    preview.setModel(state.value(QStringLiteral("model"), 1).toInt());
+    preview.setFocalMin(state.value(QStringLiteral("focalMin"), 0).toDouble());
+    preview.setFocalMax(state.value(QStringLiteral("focalMax"), 100).toDouble());
+    preview.setBalance(state.value(QStringLiteral("balance"), 0).toDouble());
+    preview.setMountingHeight(state.value(QStringLiteral("mountingHeight"), 2.5).toDouble());
+    preview.setListeningHeight(state.value(QStringLiteral("listeningHeight"), 1.2).toDouble());
+    return preview;
+}
+
+AudienceZone zoneOf(const CoveragePreview &preview, const QVariantMap &state)
+{
+    return previewZone(preview, state.value(QStringLiteral("near")).toDouble(),
+                       state.value(QStringLiteral("far")).toDouble(),
+                       state.value(QStringLiteral("farListeningHeight")).toDouble());
+}
+
+} // namespace
+
+double CoverageTesting::zoneSpread(const QVariantMap &state) const
+{
+    const CoveragePreview preview = previewOf(state);
+    return AudienceEvaluator(preview.modelCode(), zoneOf(preview, state)).spreadDb(preview.gains());
+}
+
+QVariantMap CoverageTesting::zoneFit(const QVariantMap &state) const
+{
+    const CoveragePreview preview = previewOf(state);
+    const AudienceFit fit = fitAudience(preview.modelCode(), zoneOf(preview, state));
+    return {{QStringLiteral("complete"), fit.complete},
+            {QStringLiteral("focalMin"), fit.focalMin},
+            {QStringLiteral("focalMax"), fit.focalMax},
+            {QStringLiteral("balance"), fit.balance},
+            {QStringLiteral("spreadDb"), fit.spreadDb}};
+}
+
+QString CoverageTesting::zoneCsv(const QVariantMap &state) const
+{
+    const CoveragePreview preview = previewOf(state);
+    const AudienceZone zone = zoneOf(preview, state);
+    return QString::fromStdString(coverageCsvTexts(preview, &zone).zone);
+}
+
+double CoverageTesting::sideViewLevel(const QVariantMap &state, double distance,
+                                      double height) const
+{
+    const CoveragePreview preview = previewOf(state);
+    const std::vector<double> levels =
+        SideViewCoefficients(coverageColumn(preview.model()), preview.field().mountingHeight())
+            .levelsDb(preview.gains());
+    const int i = static_cast<int>(std::lround((distance - sectionDistanceMetres(0)) * 10));
+    const int j = static_cast<int>(std::lround(height * 10));
+    return levels[static_cast<std::size_t>(sectionPoint(i, j))];
 }

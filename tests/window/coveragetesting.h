@@ -45,6 +45,19 @@ public:
     Q_INVOKABLE int pixelsNearInPicture(const QString &path, const QRectF &area,
                                         const QColor &colour, int tolerance) const;
 
+    Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
+
+    // The engine's own answers for a state, computed here without the window: `state` holds
+    // model (code), focalMin, focalMax, balance, mountingHeight, listeningHeight and, for the
+    // zone, near, far and farListeningHeight. zoneSpread: the state's spread over the zone;
+    // zoneFit: the fit of the model for the zone (focalMin, focalMax, balance, spreadDb);
+    // zoneCsv: the text of PREFIX_zone.csv; sideViewLevel: the side view's level at a grid point.
+    Q_INVOKABLE double zoneSpread(const QVariantMap &state) const;
+    Q_INVOKABLE QVariantMap zoneFit(const QVariantMap &state) const;
+    Q_INVOKABLE QString zoneCsv(const QVariantMap &state) const;
+    Q_INVOKABLE double sideViewLevel(const QVariantMap &state, double distance,
+                                     double height) const;
+
     // Doubles as one diagnostic line writes them (six significant digits, one space between).
     Q_INVOKABLE QString diagnosticLine(const QVariantList &numbers) const;
 

@@ -1,6 +1,7 @@
 #include "coveragemodel.h"
 
 #include "app/coverageview/coverageplots.h"
+#include "app/coverageview/latestworker.h"
 #include "core/steering.h"
 #include "coverage/coveragecsv.h"
 #include "export/coveragefiles.h"
@@ -31,8 +32,25 @@ QString fixed(double value, int decimals)
 } // namespace
 
 CoverageModel::CoverageModel(QObject *parent)
-    : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency))
-{}
+    : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency)), fitWorker(new LatestWorker(this)),
+      sideViewWorker(new LatestWorker(this))
+{
+    connect(fitWorker, &LatestWorker::busyChanged, this, [this] {
+        if (!fitWorker->isBusy())
+            stopProgress();
+        emit fitProgressChanged();
+    });
+    connect(sideViewWorker, &LatestWorker::busyChanged, this, &CoverageModel::sideViewChanged);
+    progressTimer.setInterval(50);
+    connect(&progressTimer, &QTimer::timeout, this, &CoverageModel::updateProgress);
+}
+
+CoverageModel::~CoverageModel()
+{
+    // Their threads stop (and are waited for) while everything they report to still exists.
+    delete fitWorker;
+    delete sideViewWorker;
+}
 
 const CoveragePreview &CoverageModel::prediction() const
 {
@@ -46,6 +64,8 @@ const CoveragePreview &CoverageModel::prediction() const
         preview->setMountingHeight(mounting);
         preview->setListeningHeight(listening);
         recomputeUniformity();
+        // The side view's coefficients are the costly part: they come from a worker thread.
+        const_cast<CoverageModel *>(this)->requestSideView();
     }
     return *preview;
 }
@@ -56,6 +76,7 @@ void CoverageModel::declareQML()
     qmlRegisterType<DirectivityMapView>("VelarixCoverage", 1, 0, "DirectivityMapView");
     qmlRegisterType<PolarPlotView>("VelarixCoverage", 1, 0, "PolarPlotView");
     qmlRegisterType<DistancePlotView>("VelarixCoverage", 1, 0, "DistancePlotView");
+    qmlRegisterType<SideViewPlot>("VelarixCoverage", 1, 0, "SideViewPlot");
 }
 
 bool CoverageModel::setModel(int code)
@@ -67,6 +88,7 @@ bool CoverageModel::setModel(int code)
     steering.setModel(code);
     if (preview)
         preview->setModel(code);
+    columnOrHeightsChanged(true);
     emit stepsChanged();
     levelsUpdated();
     return true;
@@ -148,6 +170,7 @@ void CoverageModel::setMountingHeight(double requested)
     mounting = acceptedMountingHeight(requested);
     if (preview)
         preview->setMountingHeight(mounting);
+    columnOrHeightsChanged(false);
     emit heightsChanged();
     levelsUpdated();
 }
@@ -159,6 +182,7 @@ void CoverageModel::setListeningHeight(double requested)
     listening = acceptedListeningHeight(requested);
     if (preview)
         preview->setListeningHeight(listening);
+    columnOrHeightsChanged(false);
     emit heightsChanged();
     levelsUpdated();
 }
@@ -191,6 +215,7 @@ void CoverageModel::pin()
     const auto polarBegin = directivity.begin() + band * kElevationCount;
     reference.polarDb.assign(polarBegin, polarBegin + kElevationCount);
     reference.distanceDb = prediction().field().distanceLevels();
+    reference.sectionDb = sideViewCurrent() ? sectionLevels : std::vector<double>();
     reference.description = stateDescription();
     emit pinChanged();
 }
@@ -214,9 +239,12 @@ QString CoverageModel::stateDescription() const
 
 void CoverageModel::levelsUpdated()
 {
-    if (preview)
+    if (preview) {
         recomputeUniformity();
+        recombineSideView();
+    }
     emit levelsChanged();
+    emit audienceChanged(); // the spread of the new state
 }
 
 double CoverageModel::distanceMedianDb() const
@@ -254,7 +282,20 @@ void CoverageModel::setMessage(const QString &text, bool isError)
 
 bool CoverageModel::saveData(const QString &prefix)
 {
-    const std::vector<WholeFile> files = coverageFiles(coverageCsvTexts(prediction()), prefix);
+    // The side view and the zone from what the window holds when it holds them: the same numbers
+    // as computing them afresh, without the side view's cost.
+    const CoveragePreview &current = prediction();
+    CoverageCsvTexts texts;
+    if (sideViewCurrent()) {
+        texts = coverageCsvTexts(current.steps(), current.field());
+        texts.sideview = sideViewCsvText(sectionLevels);
+        if (const AudienceEvaluator *zoneNow = zoneEvaluator())
+            texts.zone = zoneCsvText(zoneNow->points(), zoneNow->levelsDb(current.gains()));
+    } else {
+        const AudienceZone zoneNow = zone();
+        texts = coverageCsvTexts(current, hasZone() ? &zoneNow : nullptr);
+    }
+    const std::vector<WholeFile> files = coverageFiles(texts, prefix);
     QString failedPath;
     QString reason;
     if (!writeWholeFiles(files, &failedPath, &reason)) {
@@ -325,7 +366,7 @@ QString CoverageModel::chooseDataPrefix()
     const QString proposed = QStringLiteral("%1-Velarix_%2_coverage")
                                  .arg(QString::fromLatin1(currentDateTime()), modelName());
     const QString chosen = QFileDialog::getSaveFileName(
-        nullptr, tr("Save coverage data (three CSV files)"), QDir(startFolder()).filePath(proposed),
+        nullptr, tr("Save coverage data (CSV files)"), QDir(startFolder()).filePath(proposed),
         QStringLiteral("CSV files (*.csv)"));
     if (chosen.isEmpty())
         return QString();
@@ -352,7 +393,8 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::dataPrefixFor(const QString &chosenFile)
 {
     // Choosing one of an earlier save's files (to replace them) gives that save's prefix.
-    for (const char *suffix : {kStepsCsvSuffix, kDirectivityCsvSuffix, kDistanceCsvSuffix})
+    for (const char *suffix : {kStepsCsvSuffix, kDirectivityCsvSuffix, kDistanceCsvSuffix,
+                               kSideViewCsvSuffix, kZoneCsvSuffix})
         if (chosenFile.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return chosenFile.left(chosenFile.size() - static_cast<int>(qstrlen(suffix)));
     if (chosenFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))

@@ -11,15 +11,21 @@
 // An accepted value equal to the current one recomputes nothing.
 #pragma once
 
+#include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/sideview.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
 
+class LatestWorker;
 class QQuickWindow;
 
 // How far from its median the level over distance may stray and still count as uniform (dB).
@@ -31,6 +37,7 @@ struct PinnedCoverage
 {
     std::vector<double> polarDb;    // kElevationCount levels, -90 to +90 degrees
     std::vector<double> distanceDb; // kDistanceCount levels, 1 to 40 m
+    std::vector<double> sectionDb;  // the side view (kSectionPointCount), empty when none was shown
     QString description;
 };
 
@@ -76,12 +83,55 @@ class CoverageModel : public QObject
     Q_PROPERTY(bool pinned READ isPinned NOTIFY pinChanged)
     Q_PROPERTY(QString pinnedDescription READ pinnedDescription NOTIFY pinChanged)
 
+    // The audience zone (coverage/audience.h): switched on or off, the nearest and farthest
+    // listeners (metres from the column) and the ear height at the far end; the ear height at the
+    // near end is the listening height, the column's bottom the mounting height. Any values are
+    // kept; zoneProblem says what is wrong with them (empty when the zone is fine), and hasZone
+    // is true for a zone switched on without a problem. zoneMap is the zone as a design keeps it
+    // ({near, far, farListeningHeight}, empty when there is none): writing it switches the zone on
+    // with those values, an empty map switches it off.
+    Q_PROPERTY(bool zoneEnabled READ zoneEnabled WRITE setZoneEnabled NOTIFY zoneChanged)
+    Q_PROPERTY(double zoneNear READ zoneNear WRITE setZoneNear NOTIFY zoneChanged)
+    Q_PROPERTY(double zoneFar READ zoneFar WRITE setZoneFar NOTIFY zoneChanged)
+    Q_PROPERTY(double zoneFarListeningHeight READ zoneFarListeningHeight WRITE
+                   setZoneFarListeningHeight NOTIFY zoneChanged)
+    Q_PROPERTY(QString zoneProblem READ zoneProblem NOTIFY zoneChanged)
+    Q_PROPERTY(bool hasZone READ hasZone NOTIFY zoneChanged)
+    Q_PROPERTY(QVariantMap zoneMap READ zoneMap WRITE setZoneMap NOTIFY zoneChanged)
+    Q_PROPERTY(double minZoneDistance READ minZoneDistance CONSTANT)
+    Q_PROPERTY(double maxZoneDistance READ maxZoneDistance CONSTANT)
+    Q_PROPERTY(double minZoneEarHeight READ minZoneEarHeight CONSTANT)
+    Q_PROPERTY(double maxZoneEarHeight READ maxZoneEarHeight CONSTANT)
+
+    // The current state's spread over the zone (dB; not a number without a zone), the last fit's
+    // outcome ("Best for this zone: ...; now ..." while it is for the current model, else empty),
+    // the state that Apply sets ({model, focalMin, focalMax, balance}; empty when there is none)
+    // and, after "Fit all models", one row per model, smallest spread first (modelCode, modelName,
+    // focalMin, focalMax, balance, spreadDb, text).
+    Q_PROPERTY(double zoneSpreadDb READ zoneSpreadDb NOTIFY audienceChanged)
+    Q_PROPERTY(QString fitText READ fitText NOTIFY audienceChanged)
+    Q_PROPERTY(QVariantMap fitResult READ fitResult NOTIFY audienceChanged)
+    Q_PROPERTY(QVariantList fitRanking READ fitRanking NOTIFY audienceChanged)
+    // A fit runs on a worker thread; once it has taken about 100 ms its share done (0..1) shows.
+    Q_PROPERTY(bool fitting READ isFitting NOTIFY fitProgressChanged)
+    Q_PROPERTY(bool fitProgressShown READ fitProgressShown NOTIFY fitProgressChanged)
+    Q_PROPERTY(double fitProgress READ fitProgress NOTIFY fitProgressChanged)
+
+    // The side view: whether there is a picture (the first one comes from a worker thread after
+    // the window opens), whether it shows the current model, mounting height and steering, and
+    // whether new coefficients are being computed (after a model or mounting height change; the
+    // last picture stays meanwhile).
+    Q_PROPERTY(bool sideViewReady READ sideViewReady NOTIFY sideViewChanged)
+    Q_PROPERTY(bool sideViewCurrent READ sideViewCurrent NOTIFY sideViewChanged)
+    Q_PROPERTY(bool sideViewComputing READ sideViewComputing NOTIFY sideViewChanged)
+
     // The outcome of the last save, for the window to show.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY messageChanged)
 
 public:
     explicit CoverageModel(QObject *parent = nullptr);
+    ~CoverageModel() override;
 
     // Registers CoverageModel and the three views in the QML module "VelarixCoverage" 1.0.
     static void declareQML();
@@ -94,14 +144,27 @@ public:
     Q_INVOKABLE void pin();
     Q_INVOKABLE void clearPin();
 
-    // Writes the three CSV files under `prefix` (all or none) and sets the message.
+    // Searches every state of the current model (fit) or of every model (fitAll) for the smallest
+    // spread over the zone, on a worker thread; a new request stops a running one. Nothing
+    // happens without a zone. cancelFit stops a running fit and forgets its request.
+    Q_INVOKABLE void fit();
+    Q_INVOKABLE void fitAll();
+    Q_INVOKABLE void cancelFit();
+    // Row `index` of fitRanking as fitResult gives a state to apply; empty for no such row.
+    Q_INVOKABLE QVariantMap rankingResult(int index) const;
+
+    // The side view's level (dB) at the section point nearest to `distance` and `height` metres,
+    // as the picture shows it; not a number outside the section or without a picture.
+    Q_INVOKABLE double sideViewLevelAt(double distance, double height) const;
+
+    // Writes the CSV files under `prefix` (all or none) and sets the message.
     Q_INVOKABLE bool saveData(const QString &prefix);
     // Writes a PNG picture of `window` to `path` (all or nothing) and sets the message. The
     // message of an earlier save is cleared first, so that the picture never shows it.
     Q_INVOKABLE bool savePicture(QQuickWindow *window, const QString &path);
     // Ask for a file in the save dialog, starting in the documents folder (later in the last
     // folder used) with a dated name; empty when cancelled. The data's answer is the prefix of
-    // the three files: a chosen name's ".csv" and a file kind's suffix ("_steps", ...) are taken
+    // the files: a chosen name's ".csv" and a file kind's suffix ("_steps", ...) are taken
     // off. The picture's answer ends in ".png". Asking starts a new save: the message of the
     // last one is cleared.
     Q_INVOKABLE QString chooseDataPrefix();
@@ -150,8 +213,45 @@ public:
     const CoveragePreview &prediction() const;
     bool isComputed() const { return preview != nullptr; }
 
-    // The prefix of the three data files for a name chosen in the save dialog.
+    // The prefix of the data files for a name chosen in the save dialog.
     static QString dataPrefixFor(const QString &chosenFile);
+
+    bool zoneEnabled() const { return zoneOn; }
+    double zoneNear() const { return zoneValues.nearMetres; }
+    double zoneFar() const { return zoneValues.farMetres; }
+    double zoneFarListeningHeight() const { return zoneValues.farListeningHeight; }
+    void setZoneEnabled(bool on);
+    void setZoneNear(double metres);
+    void setZoneFar(double metres);
+    void setZoneFarListeningHeight(double metres);
+    QVariantMap zoneMap() const;
+    void setZoneMap(const QVariantMap &zone);
+    // The zone with the current heights, as the engine takes it.
+    AudienceZone zone() const;
+    QString zoneProblem() const;
+    bool hasZone() const { return zoneOn && zoneProblem().isEmpty(); }
+    static double minZoneDistance() { return kMinZoneDistance; }
+    static double maxZoneDistance() { return kMaxZoneDistance; }
+    static double minZoneEarHeight() { return kMinZoneEarHeight; }
+    static double maxZoneEarHeight() { return kMaxZoneEarHeight; }
+    double zoneSpreadDb() const;
+    // The zone's points and their levels for the current state (both empty without a zone).
+    const std::vector<PlanePoint> &zonePoints() const;
+    QString fitText() const;
+    QVariantMap fitResult() const;
+    QVariantList fitRanking() const;
+    bool isFitting() const;
+    bool fitProgressShown() const { return progressShown; }
+    double fitProgress() const { return progress; }
+
+    bool sideViewReady() const { return !sectionLevels.empty(); }
+    bool sideViewCurrent() const;
+    bool sideViewComputing() const;
+    // The picture: levels (kSectionPointCount, sectionPoint order), and the model and mounting
+    // height it was computed for.
+    const std::vector<double> &sideViewLevels() const { return sectionLevels; }
+    int sideViewModelCode() const { return sectionModel; }
+    double sideViewMountingHeight() const { return sectionMounting; }
 
 signals:
     void stepsChanged();
@@ -161,9 +261,29 @@ signals:
     void polarFrequencyChanged();
     void pinChanged();
     void messageChanged();
+    void zoneChanged();
+    void audienceChanged();
+    void fitProgressChanged();
+    void sideViewChanged();
 
 private:
     void levelsUpdated();
+    // What a new model or new heights do to the zone, the fit and the side view.
+    void columnOrHeightsChanged(bool modelChanged);
+    // The zone's values changed: the evaluator and every fit result are stale.
+    void zoneValuesChanged();
+    const AudienceEvaluator *zoneEvaluator() const;
+    void startFit(bool allModels);
+    void fitArrived(const std::vector<AudienceFit> &results, bool allModels,
+                    const AudienceZone &fitted);
+    void stopProgress();
+    void updateProgress();
+    void selectBestForModel();
+    // Asks for the side view's coefficients of the current model and mounting height when the
+    // ones held are for another; recombines the picture when they match.
+    void requestSideView();
+    void sideViewArrived(std::shared_ptr<const SideViewCoefficients> coefficients, int code);
+    void recombineSideView();
     void setMessage(const QString &text, bool isError);
     QString stateDescription() const;
     QString startFolder() const;
@@ -182,4 +302,32 @@ private:
     QString lastMessage;
     bool lastMessageIsError = false;
     QString lastChosenFile;
+
+    // The audience zone and the fits.
+    bool zoneOn = false;
+    AudienceZone zoneValues;
+    bool farEarsChosen = false; // until then the far end's ears follow the listening height
+    mutable std::unique_ptr<AudienceEvaluator> evaluator;
+    AudienceFit best;                // for Apply and fitText; modelCode -1 when there is none
+    std::vector<AudienceFit> ranked; // after "Fit all models"
+    LatestWorker *fitWorker;
+    bool fitIsForAllModels = false;
+    std::shared_ptr<std::atomic<long long>> statesTried;
+    long long statesToTry = 0;
+    QTimer progressTimer;
+    QElapsedTimer fitClock;
+    bool progressShown = false;
+    double progress = 0;
+
+    // The side view: the coefficients held (for sectionCoefficientsModel at their own mounting
+    // height) and the picture shown.
+    LatestWorker *sideViewWorker;
+    std::shared_ptr<const SideViewCoefficients> sectionCoefficients;
+    int sectionCoefficientsModel = -1;
+    int sectionRequestedModel = -1; // what the worker computes or waits to compute
+    double sectionRequestedMounting = 0;
+    std::vector<double> sectionLevels;
+    int sectionModel = -1;
+    double sectionMounting = kDefaultMountingHeight;
+    std::vector<double> sectionGains; // the gains the picture was recombined with
 };

@@ -4,7 +4,11 @@
 //   the polar plot's band marked;
 // - PolarPlotView: the vertical polar at the model's polar band, rings every 6 dB to -30 dB;
 // - DistancePlotView: the level over distance (1 to 40 m) with a shaded band of +-3 dB around its
-//   median.
+//   median, and the audience zone shaded;
+// - SideViewPlot: the level over the vertical section in front of the column (0.5 to 40 m, floor
+//   to 10 m) at equal scale on both axes, coloured from 0 to -40 dB with its legend, with the
+//   column to scale, the floor, the ear height, the audience zone and the pinned state's -6 dB
+//   outline.
 // The polar and distance plots draw the pinned reference dashed. Each view repaints (update())
 // whenever the model's levels, pinned curve or polar band change; painting only reads the levels
 // the model already holds.
@@ -16,6 +20,13 @@
 #include <atomic>
 
 class CoverageModel;
+class QPainter;
+
+// The drawings themselves, into any rectangle of any painter (a view, a picture, a report page).
+void drawDirectivityMap(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
+void drawPolarPlot(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
+void drawDistancePlot(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
+void drawSideView(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
 
 class CoveragePlot : public QQuickPaintedItem
 {
@@ -77,6 +88,21 @@ class DistancePlotView : public CoveragePlot
 
 public:
     using CoveragePlot::CoveragePlot;
+
+protected:
+    void draw(QPainter &painter, const CoverageModel &coverage) override;
+};
+
+class SideViewPlot : public CoveragePlot
+{
+    Q_OBJECT
+
+public:
+    using CoveragePlot::CoveragePlot;
+
+    // What the picture shows at the view's point (x, y): distance, height and level; empty
+    // outside the section or without a picture.
+    Q_INVOKABLE QString describePoint(qreal x, qreal y) const;
 
 protected:
     void draw(QPainter &painter, const CoverageModel &coverage) override;

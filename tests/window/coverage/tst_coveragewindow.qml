@@ -110,6 +110,26 @@ WindowTestCase {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
 
+    // Switches the audience zone on and types its distances and far-end ear height.
+    function setZone(coverageWindow, nearText, farText, farEarsText) {
+        var zoneSwitch = coverageControl(coverageWindow, "zoneSwitch");
+        if (!zoneSwitch.checked)
+            mouseClick(zoneSwitch);
+        verify(coverage().zoneEnabled);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneNearField"), nearText);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneFarField"), farText);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneFarListeningHeightField"), farEarsText);
+    }
+
+    // The state the window shows, as CoverageTesting's engine helpers take it.
+    function shownState() {
+        var c = coverage();
+        return { model: c.modelCode, focalMin: c.focalMin, focalMax: c.focalMax,
+                 balance: c.balance, mountingHeight: c.mountingHeight,
+                 listeningHeight: c.listeningHeight, near: c.zoneNear, far: c.zoneFar,
+                 farListeningHeight: c.zoneFarListeningHeight };
+    }
+
     // The button sits in a top corner at the opening and the minimum size, clear of the logo and
     // the title.
     function test_buttonOpensWindow_data() {
@@ -394,6 +414,7 @@ WindowTestCase {
         activate(coverageWindow);
         typeAndConfirm(coverageControl(coverageWindow, "mountingHeightField"), "3,2");
         typeAndConfirm(coverageControl(coverageWindow, "listeningHeightField"), "1.7");
+        setZone(coverageWindow, "4", "22,5", "2.4");
 
         var folder = CoverageTesting.newFolder();
         CoverageTesting.answerSaveDialog(folder + "/hall.csv");
@@ -404,10 +425,16 @@ WindowTestCase {
 
         compare(CoverageTesting.entries(folder),
                 ["hall_directivity.csv", "hall_distance.csv", "hall_sideview.csv",
-                 "hall_steps.csv"]);
+                 "hall_steps.csv", "hall_zone.csv"]);
         var message = coverageControl(coverageWindow, "saveMessage");
-        compare(message.text, "Saved hall_steps.csv, hall_directivity.csv, hall_distance.csv and "
-                + "hall_sideview.csv in " + folder + ".");
+        compare(message.text, "Saved hall_steps.csv, hall_directivity.csv, hall_distance.csv, "
+                + "hall_sideview.csv and hall_zone.csv in " + folder + ".");
+        var zoneText = CoverageTesting.zoneCsv({ model: 4, focalMin: 10, focalMax: 100,
+                                                 balance: -0.35, mountingHeight: 3.2,
+                                                 listeningHeight: 1.7, near: 4, far: 22.5,
+                                                 farListeningHeight: 2.4 });
+        verify(zoneText.length > 100);
+        compare(CoverageTesting.readText(folder + "/hall_zone.csv"), zoneText);
         verify(!coverage().messageIsError);
 
         var reference = CoverageTesting.newFolder();
@@ -529,5 +556,187 @@ WindowTestCase {
         compare(openCoverage(), coverageWindow);
         compare(message.text, "");
         verify(!combo.popup.visible, "the band list opened again");
+    }
+
+    // The side view follows a balance change at once; after a model change it keeps its picture,
+    // however the steering moves, until the new column's arrives, and a second model change made
+    // meanwhile supersedes the first.
+    function test_sideViewFollowsSteering() {
+        var coverageWindow = openCoverage();
+        var sideView = coverageControl(coverageWindow, "sideView");
+        tryVerify(function () { return coverage().sideViewCurrent; }, 20000, "no side view");
+        var before = coverage().sideViewLevelAt(10, 1.2);
+        compare(before, CoverageTesting.sideViewLevel(shownState(), 10, 1.2));
+
+        var paints = sideView.paintCount();
+        activate(window);
+        typeAndConfirm(control("balanceVal"), "0,6");
+        verify(coverage().sideViewCurrent, "recombined at once");
+        var steered = coverage().sideViewLevelAt(10, 1.2);
+        verify(steered !== before, "the side view did not change");
+        compare(steered, CoverageTesting.sideViewLevel(shownState(), 10, 1.2));
+        tryVerify(function () { return sideView.paintCount() > paints; }, 2000, "no repaint");
+
+        window.applySteering(5, 0, 100, 0.6);
+        verify(coverage().sideViewComputing);
+        verify(!coverage().sideViewCurrent);
+        window.applySteering(5, 10, 80, -0.3);
+        window.applySteering(3, 10, 80, -0.3);
+        compare(coverage().modelCode, 3);
+        compare(coverage().sideViewLevelAt(10, 1.2), steered, "the last picture stays");
+        tryVerify(function () { return coverage().sideViewCurrent; }, 20000,
+                  "the new column's side view never came");
+        compare(coverage().sideViewLevelAt(10, 1.2),
+                CoverageTesting.sideViewLevel(shownState(), 10, 1.2));
+
+        // Hovering tells the level, distance and height at the pointer.
+        var text = "";
+        for (var x = sideView.width / 2; x < sideView.width && text === ""; x += 7) {
+            mouseMove(sideView, x, sideView.height / 2);
+            text = coverageControl(coverageWindow, "sideViewHover").text;
+        }
+        verify(/^\d+\.\d m from the column, \d+\.\d m high: (−)?\d+\.\d dB$/.test(text), text);
+    }
+
+    // The spread shown is the engine's for the state the controller holds, live while steering;
+    // a zone with a problem says so and shows no spread.
+    function test_zoneSpread_data() {
+        return [
+            { tag: "level 3 to 25 m", near: "3", far: "25", farEars: "1,2", problem: false },
+            { tag: "raked 6 to 32 m", near: "6", far: "32.5", farEars: "3.4", problem: false },
+            { tag: "near beyond far", near: "20", far: "12", farEars: "1.2", problem: true },
+        ];
+    }
+
+    function test_zoneSpread(data) {
+        var coverageWindow = openCoverage();
+        var spread = coverageControl(coverageWindow, "zoneSpread");
+        var problem = coverageControl(coverageWindow, "zoneProblem");
+        verify(!spread.visible);
+        setZone(coverageWindow, data.near, data.far, data.farEars);
+        compare(problem.visible, data.problem);
+        compare(spread.visible, !data.problem);
+        compare(coverageControl(coverageWindow, "fitButton").enabled, !data.problem);
+        if (data.problem) {
+            verify(problem.text.length > 0);
+            return;
+        }
+        [0, 0.45, -0.7].forEach(function (balance) {
+            window.applySteering(1, 0, 100, balance);
+            var expected = CoverageTesting.zoneSpread(shownState());
+            compare(coverage().zoneSpreadDb, expected);
+            compare(spread.text, "Spread over the zone now: " + expected.toFixed(2) + " dB");
+        });
+    }
+
+    // Fit, then Apply: the main window's controls move as a user would move them, the controller
+    // logs each change, the spread now is the fitted one, and the next export is the fitted state.
+    function test_fitThenApply() {
+        var coverageWindow = openCoverage();
+        chooseModelRow(3);
+        setZone(coverageWindow, "3", "14", "1.2");
+        var apply = coverageControl(coverageWindow, "applyButton");
+        verify(!apply.enabled);
+
+        mouseClick(coverageControl(coverageWindow, "fitButton"));
+        verify(coverage().fitting);
+        tryVerify(function () { return !coverage().fitting; }, 30000, "the fit did not end");
+        var best = CoverageTesting.zoneFit(shownState());
+        verify(best.complete);
+        var fitText = coverageControl(coverageWindow, "fitText");
+        var now = CoverageTesting.zoneSpread(shownState());
+        function expectedText(nowDb) {
+            return "Best for this zone: focal " + best.focalMin + "-" + best.focalMax
+                    + " %, balance " + best.balance.toFixed(2) + ", spread "
+                    + best.spreadDb.toFixed(2) + " dB; now " + nowDb.toFixed(2) + " dB";
+        }
+        compare(fitText.text, expectedText(now));
+        verify(apply.enabled);
+
+        DiagnosticLog.take();
+        mouseClick(apply);
+        var expectedLines = [];
+        if (best.focalMin !== 0)
+            expectedLines.push("focalMin changed to : " + best.focalMin);
+        if (best.focalMax !== 100)
+            expectedLines.push("focalMax changed to : " + best.focalMax);
+        if (best.balance !== 0)
+            expectedLines.push("spatialBalance changed to : " + best.balance);
+        compare(DiagnosticLog.take().filter(function (line) { return /changed to/.test(line); }),
+                expectedLines);
+        compare([coverage().focalMin, coverage().focalMax, coverage().balance],
+                [best.focalMin, best.focalMax, best.balance]);
+        compare(coverage().zoneSpreadDb, best.spreadDb);
+        compare(fitText.text, expectedText(best.spreadDb));
+
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/fitted.xglc");
+        mouseClick(control("saveBtnEase"));
+        verify(CoverageTesting.dialogAnswered(), "no save dialog");
+        var run = CoverageTesting.runExporter(["--model", "KR470M", "--focal-min",
+                                               String(best.focalMin), "--focal-max",
+                                               String(best.focalMax), "--balance",
+                                               String(best.balance), "--output",
+                                               folder + "/reference.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        var saved = CoverageTesting.readText(folder + "/fitted.xglc");
+        verify(saved.length > 1000);
+        verify(saved === CoverageTesting.readText(folder + "/reference.xglc"),
+               "the export after Apply is not the fitted state's");
+    }
+
+    // "Fit all models" ranks the six; a row's Apply chooses its model in the main window.
+    function test_fitAllModels() {
+        var coverageWindow = openCoverage();
+        setZone(coverageWindow, "3", "10", "1.2");
+        mouseClick(coverageControl(coverageWindow, "fitAllButton"));
+        tryVerify(function () { return !coverage().fitting; }, 60000, "the fits did not end");
+        var rows = coverage().fitRanking;
+        compare(rows.length, 6);
+        for (var i = 1; i < rows.length; ++i)
+            verify(rows[i - 1].spreadDb <= rows[i].spreadDb, "not ranked");
+        var last = rows[5];
+        mouseClick(coverageControl(coverageWindow, "rankingApply5"));
+        compare(control("columnModelSelection").currentIndex, last.model);
+        compare([coverage().modelCode, coverage().focalMin, coverage().focalMax,
+                 coverage().balance], [last.model, last.focalMin, last.focalMax, last.balance]);
+        compare(coverage().zoneSpreadDb, last.spreadDb);
+    }
+
+    // The zone of a design opened before or after the window was made shows in the Audience
+    // group, and an edited zone is what the design keeps for its next save.
+    function test_designZone_data() {
+        return [
+            { tag: "opened with the window open", windowFirst: true },
+            { tag: "opened before the window", windowFirst: false },
+        ];
+    }
+
+    function test_designZone(data) {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        var coverageWindow = data.windowFirst ? openCoverage() : null;
+        window.openDesignFile(path);
+        verify(!control("designDocument").messageIsError, control("designDocument").message);
+        if (!data.windowFirst)
+            coverageWindow = openCoverage();
+
+        verify(coverageControl(coverageWindow, "zoneSwitch").checked);
+        compare(coverageControl(coverageWindow, "zoneNearField").text, "4.0");
+        compare(coverageControl(coverageWindow, "zoneFarField").text, "20.5");
+        compare(coverageControl(coverageWindow, "zoneFarListeningHeightField").text, "2.20");
+        compare(coverageControl(coverageWindow, "mountingHeightField").text, "3.00");
+        verify(coverageControl(coverageWindow, "zoneSpread").visible);
+
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneNearField"), "5,5");
+        compare(control("designDocument").audience,
+                { near: 5.5, far: 20.5, farListeningHeight: 2.2 });
+        mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
+        verify(!control("designDocument").hasAudience);
     }
 }

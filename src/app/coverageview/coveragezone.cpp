@@ -1,0 +1,300 @@
+// CoverageModel's audience zone: the values the window edits, the current state's spread over
+// them, and the exhaustive fit, which runs on a worker thread so that the window stays responsive.
+#include "app/coverageview/coveragemodel.h"
+#include "app/coverageview/latestworker.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The zone's values as a design keeps them.
+const QString kNearKey = QStringLiteral("near");
+const QString kFarKey = QStringLiteral("far");
+const QString kFarListeningKey = QStringLiteral("farListeningHeight");
+
+QString fitDescription(const AudienceFit &fit)
+{
+    return QString::asprintf("focal %d-%d %%, balance %.2f, spread %.2f dB", fit.focalMin,
+                             fit.focalMax, fit.balance, fit.spreadDb);
+}
+
+QVariantMap steeringOf(const AudienceFit &fit)
+{
+    if (fit.modelCode < 0)
+        return {};
+    return {{QStringLiteral("model"), fit.modelCode},
+            {QStringLiteral("focalMin"), fit.focalMin},
+            {QStringLiteral("focalMax"), fit.focalMax},
+            {QStringLiteral("balance"), fit.balance}};
+}
+
+bool sameZone(const AudienceZone &a, const AudienceZone &b)
+{
+    return a.nearMetres == b.nearMetres && a.farMetres == b.farMetres &&
+           a.listeningHeight == b.listeningHeight && a.farListeningHeight == b.farListeningHeight &&
+           a.mountingHeight == b.mountingHeight;
+}
+
+// How long a fit may run before its progress shows: a shorter one would only flicker.
+constexpr qint64 kProgressDelayMs = 100;
+
+} // namespace
+
+void CoverageModel::setZoneEnabled(bool on)
+{
+    if (on == zoneOn)
+        return;
+    zoneOn = on;
+    // A new zone starts level: the far end's ears at the listening height.
+    if (on && !farEarsChosen)
+        zoneValues.farListeningHeight = listening;
+    zoneValuesChanged();
+}
+
+void CoverageModel::setZoneNear(double metres)
+{
+    if (metres == zoneValues.nearMetres)
+        return;
+    zoneValues.nearMetres = metres;
+    zoneValuesChanged();
+}
+
+void CoverageModel::setZoneFar(double metres)
+{
+    if (metres == zoneValues.farMetres)
+        return;
+    zoneValues.farMetres = metres;
+    zoneValuesChanged();
+}
+
+void CoverageModel::setZoneFarListeningHeight(double metres)
+{
+    farEarsChosen = true;
+    if (metres == zoneValues.farListeningHeight)
+        return;
+    zoneValues.farListeningHeight = metres;
+    zoneValuesChanged();
+}
+
+QVariantMap CoverageModel::zoneMap() const
+{
+    if (!zoneOn)
+        return {};
+    return {{kNearKey, zoneValues.nearMetres},
+            {kFarKey, zoneValues.farMetres},
+            {kFarListeningKey, zoneValues.farListeningHeight}};
+}
+
+void CoverageModel::setZoneMap(const QVariantMap &zoneMapValue)
+{
+    if (zoneMapValue.isEmpty()) {
+        setZoneEnabled(false);
+        return;
+    }
+    AudienceZone wanted = zoneValues;
+    wanted.nearMetres = zoneMapValue.value(kNearKey, zoneValues.nearMetres).toDouble();
+    wanted.farMetres = zoneMapValue.value(kFarKey, zoneValues.farMetres).toDouble();
+    wanted.farListeningHeight =
+        zoneMapValue.value(kFarListeningKey, zoneValues.farListeningHeight).toDouble();
+    if (zoneOn && sameZone(wanted, zoneValues))
+        return; // what the design hands back after the window wrote it
+    zoneOn = true;
+    zoneValues = wanted;
+    farEarsChosen = true;
+    zoneValuesChanged();
+}
+
+AudienceZone CoverageModel::zone() const
+{
+    AudienceZone used = zoneValues;
+    used.listeningHeight = listening;
+    used.mountingHeight = mounting;
+    return used;
+}
+
+QString CoverageModel::zoneProblem() const
+{
+    if (!zoneOn)
+        return QString();
+    return QString::fromStdString(audienceZoneProblem(zone()));
+}
+
+void CoverageModel::zoneValuesChanged()
+{
+    cancelFit();
+    evaluator.reset();
+    best = AudienceFit();
+    ranked.clear();
+    emit zoneChanged();
+    emit audienceChanged();
+    emit levelsChanged(); // the plots draw the zone
+}
+
+void CoverageModel::columnOrHeightsChanged(bool modelChanged)
+{
+    evaluator.reset();
+    if (modelChanged) {
+        // A fit of one model says nothing about another; a ranking of them all still holds.
+        if (!fitIsForAllModels)
+            cancelFit();
+        selectBestForModel();
+    } else {
+        // The zone hangs on the heights: every fit is stale.
+        cancelFit();
+        best = AudienceFit();
+        ranked.clear();
+        if (zoneOn)
+            emit zoneChanged(); // its problem may have changed
+    }
+    if (preview)
+        requestSideView();
+    emit audienceChanged();
+}
+
+const AudienceEvaluator *CoverageModel::zoneEvaluator() const
+{
+    if (!preview || !hasZone())
+        return nullptr;
+    if (!evaluator)
+        evaluator = std::make_unique<AudienceEvaluator>(steering.modelCode, zone());
+    return evaluator.get();
+}
+
+double CoverageModel::zoneSpreadDb() const
+{
+    if (!hasZone())
+        return std::numeric_limits<double>::quiet_NaN();
+    const CoveragePreview &current = prediction();
+    return zoneEvaluator()->spreadDb(current.gains());
+}
+
+const std::vector<PlanePoint> &CoverageModel::zonePoints() const
+{
+    static const std::vector<PlanePoint> none;
+    const AudienceEvaluator *zoneNow = zoneEvaluator();
+    return zoneNow ? zoneNow->points() : none;
+}
+
+QString CoverageModel::fitText() const
+{
+    if (best.modelCode < 0 || best.modelCode != steering.modelCode || !hasZone())
+        return QString();
+    return QStringLiteral("Best for this zone: %1; now %2 dB")
+        .arg(fitDescription(best), QString::asprintf("%.2f", zoneSpreadDb()));
+}
+
+QVariantMap CoverageModel::fitResult() const
+{
+    return steeringOf(best);
+}
+
+QVariantList CoverageModel::fitRanking() const
+{
+    QVariantList rows;
+    for (const AudienceFit &fit : ranked) {
+        const QString name = QString::fromLatin1(kArrayModels[fit.modelCode].name);
+        QVariantMap row = steeringOf(fit);
+        row.insert(QStringLiteral("modelName"), name);
+        row.insert(QStringLiteral("spreadDb"), fit.spreadDb);
+        row.insert(QStringLiteral("text"), name + QStringLiteral(": ") + fitDescription(fit));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariantMap CoverageModel::rankingResult(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(ranked.size()))
+        return {};
+    return steeringOf(ranked[static_cast<std::size_t>(index)]);
+}
+
+bool CoverageModel::isFitting() const
+{
+    return fitWorker->isBusy();
+}
+
+void CoverageModel::fit()
+{
+    startFit(false);
+}
+
+void CoverageModel::fitAll()
+{
+    startFit(true);
+}
+
+void CoverageModel::cancelFit()
+{
+    fitWorker->cancel();
+}
+
+void CoverageModel::startFit(bool allModels)
+{
+    if (!hasZone())
+        return;
+    const AudienceZone fitted = zone();
+    const int code = steering.modelCode;
+    auto tried = std::make_shared<std::atomic<long long>>(0);
+    statesTried = tried;
+    statesToTry = allModels ? kFitStateCount * kModelCount : kFitStateCount;
+    fitIsForAllModels = allModels;
+    fitClock.start();
+    progressShown = false;
+    progress = 0;
+    progressTimer.start();
+    fitWorker->submit([this, fitted, code, allModels, tried](const std::atomic<bool> &cancel) {
+        const FitControl control{&cancel, tried.get()};
+        std::vector<AudienceFit> results;
+        if (allModels)
+            results = fitAllModels(fitted, control);
+        else
+            results.push_back(fitAudience(code, fitted, control));
+        return LatestWorker::Delivery(
+            [this, results, allModels, fitted] { fitArrived(results, allModels, fitted); });
+    });
+    emit fitProgressChanged();
+}
+
+void CoverageModel::fitArrived(const std::vector<AudienceFit> &results, bool allModels,
+                               const AudienceZone &fitted)
+{
+    for (const AudienceFit &result : results)
+        if (!result.complete)
+            return;
+    if (results.empty() || !hasZone() || !sameZone(fitted, zone()))
+        return;
+    if (allModels) {
+        ranked = results;
+        selectBestForModel();
+    } else if (results.front().modelCode == steering.modelCode) {
+        best = results.front();
+    }
+    emit audienceChanged();
+}
+
+void CoverageModel::selectBestForModel()
+{
+    best = AudienceFit();
+    for (const AudienceFit &fit : ranked)
+        if (fit.modelCode == steering.modelCode)
+            best = fit;
+}
+
+void CoverageModel::updateProgress()
+{
+    if (!fitWorker->isBusy() || fitClock.elapsed() < kProgressDelayMs || statesToTry <= 0)
+        return;
+    progressShown = true;
+    progress =
+        std::min(1.0, static_cast<double>(statesTried->load()) / static_cast<double>(statesToTry));
+    emit fitProgressChanged();
+}
+
+void CoverageModel::stopProgress()
+{
+    progressTimer.stop();
+    progressShown = false;
+    progress = 0;
+}
