@@ -160,13 +160,6 @@ QVariantMap CoverageTesting::zoneFit(const QVariantMap &state) const
             {QStringLiteral("spreadDb"), fit.spreadDb}};
 }
 
-QString CoverageTesting::zoneCsv(const QVariantMap &state) const
-{
-    const CoveragePreview preview = previewOf(state);
-    const AudienceZone zone = zoneOf(preview, state);
-    return QString::fromStdString(coverageCsvTexts(preview, &zone).zone);
-}
-
 double CoverageTesting::sideViewLevel(const QVariantMap &state, double distance,
                                       double height) const
 {

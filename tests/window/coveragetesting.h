@@ -51,10 +51,9 @@ public:
     // model (code), focalMin, focalMax, balance, mountingHeight, listeningHeight and, for the
     // zone, near, far and farListeningHeight. zoneSpread: the state's spread over the zone;
     // zoneFit: the fit of the model for the zone (focalMin, focalMax, balance, spreadDb);
-    // zoneCsv: the text of PREFIX_zone.csv; sideViewLevel: the side view's level at a grid point.
+    // sideViewLevel: the side view's level at a grid point.
     Q_INVOKABLE double zoneSpread(const QVariantMap &state) const;
     Q_INVOKABLE QVariantMap zoneFit(const QVariantMap &state) const;
-    Q_INVOKABLE QString zoneCsv(const QVariantMap &state) const;
     Q_INVOKABLE double sideViewLevel(const QVariantMap &state, double distance,
                                      double height) const;
 

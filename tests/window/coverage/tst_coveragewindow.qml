@@ -429,21 +429,16 @@ WindowTestCase {
         var message = coverageControl(coverageWindow, "saveMessage");
         compare(message.text, "Saved hall_steps.csv, hall_directivity.csv, hall_distance.csv, "
                 + "hall_sideview.csv and hall_zone.csv in " + folder + ".");
-        var zoneText = CoverageTesting.zoneCsv({ model: 4, focalMin: 10, focalMax: 100,
-                                                 balance: -0.35, mountingHeight: 3.2,
-                                                 listeningHeight: 1.7, near: 4, far: 22.5,
-                                                 farListeningHeight: 2.4 });
-        verify(zoneText.length > 100);
-        compare(CoverageTesting.readText(folder + "/hall_zone.csv"), zoneText);
         verify(!coverage().messageIsError);
 
         var reference = CoverageTesting.newFolder();
         var run = CoverageTesting.runExporter(["--model", "KR470T", "--focal-min", "10",
                                                "--balance", "-0.35", "--mount-height", "3.2",
-                                               "--listener-height", "1.7",
+                                               "--listener-height", "1.7", "--near", "4",
+                                               "--far", "22.5", "--far-listener-height", "2.4",
                                                "--coverage", reference + "/hall"]);
         compare(run.exitCode, 0, run.standardError);
-        ["_steps.csv", "_directivity.csv", "_distance.csv", "_sideview.csv"].forEach(
+        ["_steps.csv", "_directivity.csv", "_distance.csv", "_sideview.csv", "_zone.csv"].forEach(
                     function (suffix) {
             var saved = CoverageTesting.readText(folder + "/hall" + suffix);
             verify(saved.length > 100, suffix);
