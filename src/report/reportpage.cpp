@@ -268,8 +268,8 @@ void drawFiles(QPainter &painter, const ReportContent &content)
     painter.setFont(bodyFont(8));
     painter.setPen(kMuted);
     drawLine(painter, QPointF(kMargin + 40, kFilesTop + 2),
-             QStringLiteral("The name the program proposes for each export of this state, and the "
-                            "SHA-256 of its exact text (compare with sha256sum)."));
+             QStringLiteral("Each export of this state: the name the program proposes, and the "
+                            "SHA-256 of its exact text, as sha256sum prints it."));
     double top = kFilesTop + kHeading;
     for (const ReportFile &file : content.files) {
         painter.setFont(bodyFont(9));
