@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -105,6 +106,10 @@ std::vector<QString> noteLines(const QString &notes, const QFont &font, QPaintDe
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font, device);
+    // A word longer than the line (a path, a link) is broken rather than run off the page.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     std::vector<QString> lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -169,12 +174,11 @@ std::vector<QString> drawNotes(QPainter &painter, const ReportContent &content)
 void drawSettings(QPainter &painter, const ReportContent &content)
 {
     drawHeading(painter, kMargin, kTablesTop, QStringLiteral("Settings"));
-    const QString earHeights =
-        content.hasZone
-            ? QStringLiteral("%1 at %2, %3 at %4")
-                  .arg(metres(content.zone.listeningHeight), metres(content.zone.nearMetres),
-                       metres(content.zone.farListeningHeight), metres(content.zone.farMetres))
-            : metres(content.listeningHeight);
+    // The zone's row gives its two distances; the ear heights are those at its near and far end.
+    const QString earHeights = content.hasZone ? QStringLiteral("%1 near, %2 far")
+                                                     .arg(metres(content.zone.listeningHeight),
+                                                          metres(content.zone.farListeningHeight))
+                                               : metres(content.listeningHeight);
     const QString zone = content.hasZone ? QStringLiteral("%1 to %2 from the column")
                                                .arg(metresNumber(content.zone.nearMetres),
                                                     metres(content.zone.farMetres))

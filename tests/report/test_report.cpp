@@ -201,7 +201,7 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
     for (const char *expected :
          {"Velarix KR470T steering", "Design: stage-left", "Stage left, gallery side",
           "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30", "Column height 2.3 m",
-          "Mounting height 3.0 m", "Ear heights 1.1 m at 3.0 m, 1.6 m at 25.0 m",
+          "Mounting height 3.0 m", "Ear heights 1.1 m near, 1.6 m far",
           "Audience zone 3.0 to 25.0 m from the column"})
         QVERIFY2(lineWith(lines, QLatin1String(expected)) >= 0, expected);
     QVERIFY(lineWith(lines, today() + QStringLiteral(" \u00b7 velarix-report ")) >= 0);
