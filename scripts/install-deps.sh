@@ -13,6 +13,8 @@ if [[ "${1:-}" == "--test" ]]; then
     # A virtual display for the window tests, a decimal-comma locale for the export tests, and
     # Google Benchmark for velarix-bench.
     packages+=(qml-module-qttest xvfb xauth locales libbenchmark-dev)
+    # Poppler's pdftotext and pdftoppm, which read the steering report's PDF in its tests.
+    packages+=(poppler-utils)
     # The package test: dependencies of the Debian package (dpkg-shlibdeps), the desktop's
     # validators, and window lookup on the virtual display.
     packages+=(dpkg-dev appstream desktop-file-utils x11-utils)

@@ -1,0 +1,103 @@
+#include "cli/reportcli.h"
+
+#include "cli/exportcli.h"
+#include "cli/exportoptions.h"
+#include "cli/request.h"
+#include "controller/velarix.h"
+#include "coverage/audience.h"
+#include "report/reportpage.h"
+#include "velarix_version.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+// The controller logs every change on the debug channel; a report has no log, so its lines are
+// dropped while the state is set up. Warnings go on to the handler that was installed before.
+class DebugLinesDropped
+{
+public:
+    DebugLinesDropped() { previous() = qInstallMessageHandler(&drop); }
+    ~DebugLinesDropped() { qInstallMessageHandler(previous()); }
+    DebugLinesDropped(const DebugLinesDropped &) = delete;
+    DebugLinesDropped &operator=(const DebugLinesDropped &) = delete;
+
+private:
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void drop(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && previous())
+            previous()(type, context, text);
+    }
+};
+
+} // namespace
+
+int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
+                     QIODevice &standardError)
+{
+    constexpr CommandLineTool tool = CommandLineTool::report;
+    ExportRequest request;
+    QString problem;
+    if (!parseRequest(tool, arguments, &request, &problem)) {
+        complain(standardError, tool, problem);
+        return kExportBadInput;
+    }
+    if (request.help) {
+        standardOutput.write(exportUsage(tool).c_str());
+        return kExportSucceeded;
+    }
+    if (request.version) {
+        writeLine(standardOutput, QLatin1String(kVelarixVersion));
+        return kExportSucceeded;
+    }
+
+    const QByteArray date = currentDateTime();
+    const int modelCode = request.modelCodes.front();
+    Velarix controller;
+    {
+        const DebugLinesDropped quiet;
+        setUp(controller, modelCode, request, &standardError);
+    }
+
+    ReportSetting setting;
+    setting.date = date;
+    setting.programName = QLatin1String(programName(tool));
+    setting.programVersion = QLatin1String(kVelarixVersion);
+    if (request.hasDesign) {
+        setting.designName = QFileInfo(request.designPath).completeBaseName();
+        if (request.design.hasNotes)
+            setting.notes = request.design.notes;
+    }
+    setting.mountingHeight = request.mountingHeight;
+    setting.listeningHeight = request.listeningHeight;
+    if (request.hasZone) {
+        setting.hasZone = true;
+        setting.zone = request.zone();
+        // The most even steering of this model for the zone: a fraction of a second.
+        setting.fit = fitAudience(modelCode, setting.zone);
+        setting.hasFit = setting.fit.complete;
+    }
+    const ReportContent content =
+        reportContent(controller.state(), controller.exportSubject(), setting);
+
+    // The coverage window's drawings are not yet available to the report: framed placeholders
+    // with the plots' captions hold their places.
+    std::vector<ReportPlot> plots;
+    for (const QString &caption : reportPlotCaptions(kDefaultPolarFrequency))
+        plots.push_back(placeholderPlot(caption));
+
+    const QString path = request.reportPath.isEmpty() ? proposedReportName(date, controller.model())
+                                                      : request.reportPath;
+    QString reason;
+    if (!writeReport(path, content, plots, &reason)) {
+        complain(standardError, tool, QStringLiteral("cannot write %1: %2").arg(path, reason));
+        return kExportWriteFailed;
+    }
+    return kExportSucceeded;
+}

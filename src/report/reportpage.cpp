@@ -1,0 +1,395 @@
+#include "report/reportpage.h"
+
+#include "export/wholefile.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace {
+
+// The page is laid out in points (1/72 inch): the writer's resolution is 72 dots per inch and the
+// page has no margins of its own, so painter and page coordinates are the same.
+constexpr int kPointsPerInch = 72;
+constexpr double kPageWidth = 210 / 25.4 * kPointsPerInch;
+constexpr double kPageHeight = 297 / 25.4 * kPointsPerInch;
+constexpr double kMargin = 15 / 25.4 * kPointsPerInch;
+constexpr double kContentWidth = kPageWidth - 2 * kMargin;
+constexpr double kLine = 12.5;    // a line of body text
+constexpr double kHeading = 17;   // a section heading and the space under it
+constexpr double kColumnGap = 20; // between the settings and the steps, and between the plots
+
+// The fixed regions of the first page (tops, in points from the page's top edge).
+constexpr double kTitleTop = kMargin;
+constexpr double kDesignTop = kTitleTop + 44;
+constexpr double kNotesTop = kDesignTop + 15;
+constexpr int kNotesLinesOnFirstPage = 4;
+constexpr double kTablesTop = kNotesTop + kNotesLinesOnFirstPage * kLine + 8;
+constexpr int kTableRows = 7; // settings rows; the steps table has a header and up to six steps
+constexpr double kZoneTop = kTablesTop + kHeading + kTableRows * kLine + 8;
+constexpr double kPlotsTop = kZoneTop + kHeading + 2 * kLine + 8;
+constexpr double kCaptionHeight = 14;
+constexpr double kPlotHeight = 178;
+constexpr double kPlotRowGap = 10;
+constexpr double kFilesTop = kPlotsTop + 2 * (kCaptionHeight + kPlotHeight) + kPlotRowGap + 10;
+constexpr double kHalfWidth = (kContentWidth - kColumnGap) / 2;
+
+const QColor kInk(0x20, 0x20, 0x20);
+const QColor kMuted(0x60, 0x60, 0x60);
+const QColor kRule(0xb0, 0xb0, 0xb0);
+
+QFont bodyFont(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont monospaceFont(double points)
+{
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// One line of text with its top-left corner at `topLeft`.
+void drawLine(QPainter &painter, const QPointF &topLeft, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+// A line right-aligned at `right`.
+void drawRightAligned(QPainter &painter, double right, double top, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.drawText(QPointF(right - metrics.horizontalAdvance(text), top + metrics.ascent()),
+                     text);
+}
+
+void drawHeading(QPainter &painter, double left, double top, const QString &text)
+{
+    painter.setFont(bodyFont(11, true));
+    painter.setPen(kInk);
+    drawLine(painter, QPointF(left, top), text);
+}
+
+void drawKeyValue(QPainter &painter, double left, double top, const QString &key,
+                  const QString &value)
+{
+    painter.setFont(bodyFont(9));
+    painter.setPen(kMuted);
+    drawLine(painter, QPointF(left, top), key);
+    painter.setPen(kInk);
+    drawLine(painter, QPointF(left + 92, top), value);
+}
+
+QString metres(double value)
+{
+    return metresNumber(value) + QStringLiteral(" m");
+}
+
+// The notes broken into lines of the content's width; line ends in the text are kept.
+std::vector<QString> noteLines(const QString &notes, const QFont &font, QPaintDevice *device)
+{
+    QString text = notes;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font, device);
+    // A word longer than the line (a path, a link) is broken rather than run off the page.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<QString> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kContentWidth);
+        lines.push_back(
+            text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void drawHeader(QPainter &painter, const ReportContent &content)
+{
+    painter.setPen(kInk);
+    painter.setFont(bodyFont(18, true));
+    drawLine(painter, QPointF(kMargin, kTitleTop), content.title);
+    painter.setFont(bodyFont(9));
+    painter.setPen(kMuted);
+    drawLine(painter, QPointF(kMargin, kTitleTop + 27),
+             QStringLiteral("%1 \u00b7 %2 %3")
+                 .arg(content.date, content.programName, content.programVersion));
+    painter.setPen(kRule);
+    painter.drawLine(QPointF(kMargin, kDesignTop - 5),
+                     QPointF(kMargin + kContentWidth, kDesignTop - 5));
+
+    painter.setPen(kInk);
+    painter.setFont(bodyFont(10, true));
+    drawLine(painter, QPointF(kMargin, kDesignTop),
+             content.designName.isEmpty() ? QStringLiteral("Design: not saved as a design")
+                                          : QStringLiteral("Design: %1").arg(content.designName));
+}
+
+// The notes on the first page; the lines that do not fit are returned for the pages after.
+std::vector<QString> drawNotes(QPainter &painter, const ReportContent &content)
+{
+    const QFont font = bodyFont(9);
+    std::vector<QString> lines = noteLines(content.notes, font, painter.device());
+    painter.setFont(font);
+    painter.setPen(kInk);
+    if (content.notes.trimmed().isEmpty()) {
+        painter.setPen(kMuted);
+        drawLine(painter, QPointF(kMargin, kNotesTop), QStringLiteral("No notes."));
+        return {};
+    }
+    const bool overflows = static_cast<int>(lines.size()) > kNotesLinesOnFirstPage;
+    const int shown = overflows ? kNotesLinesOnFirstPage - 1 : static_cast<int>(lines.size());
+    for (int i = 0; i < shown; ++i)
+        drawLine(painter, QPointF(kMargin, kNotesTop + i * kLine),
+                 lines[static_cast<std::size_t>(i)]);
+    if (!overflows)
+        return {};
+    painter.setPen(kMuted);
+    QFont italic = font;
+    italic.setItalic(true);
+    painter.setFont(italic);
+    drawLine(painter, QPointF(kMargin, kNotesTop + shown * kLine),
+             QStringLiteral("The notes continue on page 2."));
+    lines.erase(lines.begin(), lines.begin() + shown);
+    return lines;
+}
+
+void drawSettings(QPainter &painter, const ReportContent &content)
+{
+    drawHeading(painter, kMargin, kTablesTop, QStringLiteral("Settings"));
+    // The zone's row gives its two distances; the ear heights are those at its near and far end.
+    const QString earHeights = content.hasZone ? QStringLiteral("%1 near, %2 far")
+                                                     .arg(metres(content.zone.listeningHeight),
+                                                          metres(content.zone.farListeningHeight))
+                                               : metres(content.listeningHeight);
+    const QString zone = content.hasZone ? QStringLiteral("%1 to %2 from the column")
+                                               .arg(metresNumber(content.zone.nearMetres),
+                                                    metres(content.zone.farMetres))
+                                         : QStringLiteral("none");
+    const QString rows[kTableRows][2] = {
+        {QStringLiteral("Model"), content.modelName},
+        {QStringLiteral("Focal range"),
+         QStringLiteral("%1 to %2 %")
+             .arg(fixedNumber(content.focalMin, 0), fixedNumber(content.focalMax, 0))},
+        {QStringLiteral("Balance"), fixedNumber(content.balance, 2)},
+        {QStringLiteral("Column height"), metres(content.columnHeight)},
+        {QStringLiteral("Mounting height"), metres(content.mountingHeight)},
+        {QStringLiteral("Ear heights"), earHeights},
+        {QStringLiteral("Audience zone"), zone},
+    };
+    for (int i = 0; i < kTableRows; ++i)
+        drawKeyValue(painter, kMargin, kTablesTop + kHeading + i * kLine, rows[i][0], rows[i][1]);
+}
+
+void drawSteps(QPainter &painter, const ReportContent &content)
+{
+    const double left = kMargin + kHalfWidth + kColumnGap;
+    drawHeading(painter, left, kTablesTop, QStringLiteral("Steps"));
+    // Right edges of the four columns: step, drivers, gain, delay.
+    const double right[] = {left + 24, left + 80, left + 150, left + 220};
+    const QString header[] = {QStringLiteral("Step"), QStringLiteral("Drivers"),
+                              QStringLiteral("Gain (dB)"), QStringLiteral("Delay (ms)")};
+    double top = kTablesTop + kHeading;
+    painter.setFont(bodyFont(9, true));
+    painter.setPen(kMuted);
+    for (int c = 0; c < 4; ++c)
+        drawRightAligned(painter, right[c], top, header[c]);
+    painter.setFont(bodyFont(9));
+    painter.setPen(kInk);
+    for (const ReportStep &step : content.steps) {
+        top += kLine;
+        const QString cells[] = {QString::number(step.number), QString::number(step.drivers),
+                                 step.gain, step.delay};
+        for (int c = 0; c < 4; ++c)
+            drawRightAligned(painter, right[c], top, cells[c]);
+    }
+}
+
+void drawZone(QPainter &painter, const ReportContent &content)
+{
+    drawHeading(painter, kMargin, kZoneTop, QStringLiteral("Coverage of the audience zone"));
+    painter.setFont(bodyFont(9));
+    painter.setPen(kInk);
+    const double top = kZoneTop + kHeading;
+    if (!content.hasZone) {
+        painter.setPen(kMuted);
+        drawLine(painter, QPointF(kMargin, top), QStringLiteral("No audience zone is set."));
+        return;
+    }
+    drawLine(painter, QPointF(kMargin, top),
+             QStringLiteral("Spread with this steering: %1 dB (highest minus lowest level over "
+                            "the zone)")
+                 .arg(fixedNumber(content.spreadDb, 2)));
+    const AudienceFit &fit = content.fit;
+    drawLine(painter, QPointF(kMargin, top + kLine),
+             content.hasFit && fit.modelCode >= 0 && fit.modelCode < kModelCount
+                 ? QStringLiteral("Fitted best: %1, focal range %2 to %3 %, balance %4, spread "
+                                  "%5 dB")
+                       .arg(QLatin1String(kArrayModels[fit.modelCode].name),
+                            QString::number(fit.focalMin), QString::number(fit.focalMax),
+                            fixedNumber(fit.balance, 2), fixedNumber(fit.spreadDb, 2))
+                 : QStringLiteral("Fitted best: not computed"));
+}
+
+void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots)
+{
+    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas();
+    const std::size_t count = std::min(plots.size(), areas.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRectF &area = areas[i];
+        painter.setFont(bodyFont(9, true));
+        painter.setPen(kInk);
+        drawLine(painter, QPointF(area.left(), area.top() - kCaptionHeight), plots[i].caption);
+        if (!plots[i].paint)
+            continue;
+        painter.save();
+        painter.setClipRect(area);
+        plots[i].paint(painter, area);
+        painter.restore();
+    }
+}
+
+void drawFiles(QPainter &painter, const ReportContent &content)
+{
+    drawHeading(painter, kMargin, kFilesTop, QStringLiteral("Files"));
+    painter.setFont(bodyFont(8));
+    painter.setPen(kMuted);
+    drawLine(painter, QPointF(kMargin + 40, kFilesTop + 2),
+             QStringLiteral("Each export of this state: the name the program proposes, and the "
+                            "SHA-256 of its exact text, as sha256sum prints it."));
+    double top = kFilesTop + kHeading;
+    for (const ReportFile &file : content.files) {
+        painter.setFont(bodyFont(9));
+        painter.setPen(kMuted);
+        drawLine(painter, QPointF(kMargin, top), file.format);
+        painter.setPen(kInk);
+        drawLine(painter, QPointF(kMargin + 130, top), file.name);
+        painter.setFont(monospaceFont(8.5));
+        drawLine(painter, QPointF(kMargin + 130, top + kLine),
+                 file.sha256.isEmpty() ? QStringLiteral("(the text does not fit the export buffer)")
+                                       : file.sha256);
+        top += 2 * kLine + 3;
+    }
+}
+
+// The notes that did not fit the first page, on as many pages as they need.
+bool drawNoteContinuation(QPdfWriter &writer, QPainter &painter, const std::vector<QString> &lines)
+{
+    std::size_t next = 0;
+    while (next < lines.size()) {
+        if (!writer.newPage())
+            return false;
+        drawHeading(painter, kMargin, kMargin, QStringLiteral("Notes (continued)"));
+        painter.setFont(bodyFont(9));
+        painter.setPen(kInk);
+        for (double top = kMargin + kHeading;
+             next < lines.size() && top + kLine <= kPageHeight - kMargin; top += kLine)
+            drawLine(painter, QPointF(kMargin, top), lines[next++]);
+    }
+    return true;
+}
+
+} // namespace
+
+QRectF reportPageRect()
+{
+    return QRectF(0, 0, kPageWidth, kPageHeight);
+}
+
+std::array<QRectF, kReportPlotCount> reportPlotAreas()
+{
+    std::array<QRectF, kReportPlotCount> areas;
+    for (int i = 0; i < kReportPlotCount; ++i) {
+        const int row = i / 2;
+        const int column = i % 2;
+        areas[static_cast<std::size_t>(i)] =
+            QRectF(kMargin + column * (kHalfWidth + kColumnGap),
+                   kPlotsTop + kCaptionHeight + row * (kCaptionHeight + kPlotHeight + kPlotRowGap),
+                   kHalfWidth, kPlotHeight);
+    }
+    return areas;
+}
+
+std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency)
+{
+    return {QStringLiteral("Side view with the audience zone"),
+            QStringLiteral("Level over distance"), QStringLiteral("Directivity map"),
+            QStringLiteral("Vertical polar at %1 Hz").arg(polarFrequency)};
+}
+
+ReportPlot placeholderPlot(const QString &caption)
+{
+    return {caption, [caption](QPainter &painter, const QRectF &area) {
+                const QRectF frame = area.adjusted(0.5, 0.5, -0.5, -0.5);
+                painter.setPen(QPen(kRule, 0.8));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(frame);
+                painter.drawLine(frame.topLeft(), frame.bottomRight());
+                painter.drawLine(frame.bottomLeft(), frame.topRight());
+                painter.setPen(kMuted);
+                painter.setFont(bodyFont(9));
+                painter.drawText(frame, Qt::AlignCenter,
+                                 QStringLiteral("Placeholder: %1").arg(caption));
+            }};
+}
+
+QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot> &plots)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return QByteArray();
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setResolution(kPointsPerInch);
+        writer.setTitle(content.title);
+        writer.setCreator(QStringLiteral("%1 %2").arg(content.programName, content.programVersion));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QByteArray();
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawHeader(painter, content);
+        const std::vector<QString> moreNotes = drawNotes(painter, content);
+        drawSettings(painter, content);
+        drawSteps(painter, content);
+        drawZone(painter, content);
+        drawPlots(painter, plots);
+        drawFiles(painter, content);
+        const bool complete = drawNoteContinuation(writer, painter, moreNotes);
+        if (!painter.end() || !complete)
+            return QByteArray();
+    }
+    buffer.close();
+    return bytes;
+}
+
+bool writeReport(const QString &path, const ReportContent &content,
+                 const std::vector<ReportPlot> &plots, QString *reason)
+{
+    const QByteArray bytes = reportPdf(content, plots);
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("the PDF could not be drawn");
+        return false;
+    }
+    return writeWholeFile(path, bytes, reason);
+}

@@ -1,0 +1,55 @@
+// The steering report as a PDF: one A4 portrait page of vector drawing and real text (so that
+// copying and searching work), a second page only when the notes do not fit the first.
+//
+// Top to bottom: the title, the date and program, the design's name and notes, the settings
+// beside the steps table, the audience zone's figures, four plots in a 2 x 2 grid with their
+// captions, and "Files". The layout is fixed, so the plots' areas are known without the content
+// (reportPlotAreas) and a report can be checked by rendering it.
+//
+// Qt Gui only (QPdfWriter and QPainter): needs a QGuiApplication, of any platform (offscreen
+// included), for its fonts.
+#pragma once
+
+#include "report/reportcontent.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// One of the report's plots: its caption, printed above its area, and what draws it into the area
+// (in the report's units, points). The painter is clipped to the area.
+struct ReportPlot
+{
+    QString caption;
+    std::function<void(QPainter &, const QRectF &)> paint;
+};
+
+constexpr int kReportPlotCount = 4;
+
+// The size of the page in points (A4 portrait: 210 x 297 mm).
+QRectF reportPageRect();
+
+// Where the four plots are drawn on the first page, in points from the page's top-left corner, in
+// the order of the plot list (left to right, then top to bottom). Captions sit above, outside.
+std::array<QRectF, kReportPlotCount> reportPlotAreas();
+
+// A stand-in for a plot whose drawing is not yet available to the report: a framed area crossed
+// by its diagonals, saying it is a placeholder for `caption`.
+ReportPlot placeholderPlot(const QString &caption);
+
+// The captions of the report's plots, in order, the polar one at `polarFrequency` Hz.
+std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency);
+
+// Writes the report to `path`, complete or not at all (an existing file stays as it was on
+// failure). `plots` fills the plot areas in order (missing ones stay empty, extra ones are
+// ignored). False with the reason (when given).
+bool writeReport(const QString &path, const ReportContent &content,
+                 const std::vector<ReportPlot> &plots, QString *reason);
+
+// The report's PDF bytes, as writeReport writes them; empty when the PDF could not be made.
+QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot> &plots);

@@ -1,0 +1,392 @@
+// The steering report: velarix-report run as a process beside velarix-export (its text holds the
+// state, and its two hashes are those of the files velarix-export writes for the same arguments;
+// the page renders with something in every plot area; failures write nothing), and the page
+// drawn in process (the plot areas are where the plots are painted; long notes go on page 2).
+#include "core/steering.h"
+#include "report/reportpage.h"
+#include "testfiles.h"
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Runs a program in `directory` without any display: no X or Wayland display and no platform
+// chosen, as in a batch job. `fileSizeLimitBlocks` (512-byte blocks) as `ulimit -f`; 0 for none.
+Outcome run(const QString &program, const QStringList &arguments, const QString &directory,
+            int fileSizeLimitBlocks = 0)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    if (fileSizeLimitBlocks > 0)
+        process.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(fileSizeLimitBlocks),
+                program} +
+                arguments);
+    else
+        process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("%s did not finish", qPrintable(program));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+Outcome report(const QStringList &arguments, const QString &directory, int limitBlocks = 0)
+{
+    return run(QStringLiteral(VELARIX_REPORT_PROGRAM), arguments, directory, limitBlocks);
+}
+
+Outcome exporter(const QStringList &arguments, const QString &directory)
+{
+    return run(QStringLiteral(VELARIX_EXPORT_PROGRAM), arguments, directory);
+}
+
+// A poppler tool, which the test set-up installs; a test cannot pass without it.
+QString popplerTool(const char *name)
+{
+    const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+    if (path.isEmpty())
+        qFatal("%s is missing: install poppler-utils (scripts/install-deps.sh --test)", name);
+    return path;
+}
+
+// The PDF's text as pdftotext lays it out, one line each with runs of blanks made single.
+QStringList textLines(const QString &pdf, const QStringList &pages = {})
+{
+    QProcess process;
+    process.start(popplerTool("pdftotext"),
+                  pages + QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+        lines << line.simplified();
+    return lines;
+}
+
+// The index of the first line that contains `text`, or -1.
+int lineWith(const QStringList &lines, const QString &text)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text))
+            return i;
+    return -1;
+}
+
+constexpr int kRenderDpi = 50;
+
+// The PDF's pages rendered at kRenderDpi into `directory`, one image per page.
+QList<QImage> renderedPages(const QString &pdf, const QString &directory)
+{
+    QProcess process;
+    process.start(popplerTool("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"), pdf,
+                   QDir(directory).filePath(QStringLiteral("page"))});
+    process.waitForFinished(60000);
+    QList<QImage> pages;
+    for (const QString &name :
+         QDir(directory).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
+        pages << QImage(QDir(directory).filePath(name));
+    return pages;
+}
+
+// The share of the pixels inside a plot area (in points; a pixel's width in from its edges, so
+// that a frame on the edge does not count) that are not white.
+double inkShare(const QImage &page, const QRectF &areaPoints)
+{
+    const double scale = kRenderDpi / 72.0;
+    const QRect area = QRectF(areaPoints.topLeft() * scale, areaPoints.bottomRight() * scale)
+                           .toAlignedRect()
+                           .adjusted(2, 2, -2, -2);
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            inked += qGray(page.pixel(x, y)) < 250;
+    return double(inked) / (area.width() * area.height());
+}
+
+// Enough ink for a drawing (the placeholders' diagonals and text have about 3 %), far more than
+// antialiasing bleeding over an edge.
+constexpr double kDrawnShare = 0.01;
+
+QByteArray sha256Of(const QString &path)
+{
+    return QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha256).toHex();
+}
+
+// A design of a non-default state with notes and an audience zone (KR470T: six steps).
+constexpr char kDesign[] = R"({"format": "velarix-design", "version": 1, "writtenBy": "test",
+ "model": "KR470T", "focalMin": 10, "focalMax": 80, "balance": -0.25, "columnHeight": 2.3,
+ "mountingHeight": 3, "listeningHeight": 1.1,
+ "audience": {"near": 3, "far": 25, "farListeningHeight": 1.6},
+ "notes": "Stage left, gallery side"})";
+
+// The report of a default state, drawn in process.
+ReportContent defaultContent(const QString &notes = QString())
+{
+    const SteeringState state;
+    const StepGains gains = state.stepGains();
+    ReportSetting setting;
+    setting.date = "2026-12-05";
+    setting.programName = QStringLiteral("test");
+    setting.notes = notes;
+    return reportContent(state, {&state.model(), gains.data(), 0, 100, 0}, setting);
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void textHoldsTheStateAndTheHashesOfItsExports();
+    void pageIsOneWithEveryPlotDrawn();
+    void plotAreasAreWhereThePlotsArePainted_data();
+    void plotAreasAreWhereThePlotsArePainted();
+    void longNotesContinueOnASecondPage();
+    void failedWriteLeavesNoFileAndExits1_data();
+    void failedWriteLeavesNoFileAndExits1();
+    void badInputExits2WithOneLine_data();
+    void badInputExits2WithOneLine();
+
+private:
+    QTemporaryDir scratch;
+    QString designPath;
+};
+
+void TestReport::initTestCase()
+{
+    QVERIFY(scratch.isValid());
+    designPath = scratch.filePath(QStringLiteral("stage-left.velarix"));
+    QFile design(designPath);
+    QVERIFY(design.open(QIODevice::WriteOnly));
+    design.write(kDesign);
+}
+
+void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
+{
+    // The design's state with its balance overridden, as a user would vary a design.
+    const QStringList state{QStringLiteral("--design"), designPath, QStringLiteral("--balance"),
+                            QStringLiteral("0.3")};
+    QTemporaryDir work;
+    const Outcome made = report(state, work.path());
+    QCOMPARE(made.standardError, QByteArray());
+    QCOMPARE(made.exitCode, 0);
+    const QString pdf = work.filePath(today() + QStringLiteral("-Velarix_KR470T_report.pdf"));
+    QCOMPARE(entriesOf(work.path()), QStringList{QFileInfo(pdf).fileName()});
+    const QStringList lines = textLines(pdf);
+
+    for (const char *expected :
+         {"Velarix KR470T steering", "Design: stage-left", "Stage left, gallery side",
+          "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30", "Column height 2.3 m",
+          "Mounting height 3.0 m", "Ear heights 1.1 m near, 1.6 m far",
+          "Audience zone 3.0 to 25.0 m from the column"})
+        QVERIFY2(lineWith(lines, QLatin1String(expected)) >= 0, expected);
+    QVERIFY(lineWith(lines, today() + QStringLiteral(" \u00b7 velarix-report ")) >= 0);
+
+    // Each step as the exports print it: number, drivers, gain, delay.
+    const ArrayModel &model = kArrayModels[4];
+    double gains[kMaxStepCount];
+    computeStepGains(model.stepCount, 10, 80, 0.3, gains);
+    for (int s = 0; s < model.stepCount; ++s) {
+        const QString row =
+            QString::asprintf("%d %d %.2f %.3f", s + 1, model.stepTable[s].driverCount, gains[s],
+                              model.stepDelays[s]);
+        QVERIFY2(lineWith(lines, row) >= 0, qPrintable(row));
+    }
+
+    // The files velarix-export writes for the same arguments, under the names it proposes: each
+    // name in the report, and the hash of its bytes on the line under it.
+    QTemporaryDir exports;
+    for (const char *format : {"ease", "catt"})
+        QCOMPARE(exporter(state + QStringList{QStringLiteral("--format"), QLatin1String(format)},
+                          exports.path())
+                     .exitCode,
+                 0);
+    const QStringList written = entriesOf(exports.path());
+    QCOMPARE(written.size(), 2);
+    for (const QString &name : written) {
+        const int at = lineWith(lines, name);
+        QVERIFY2(at >= 0, qPrintable(name));
+        QCOMPARE(lines.value(at + 1), QString::fromLatin1(sha256Of(exports.filePath(name))));
+    }
+
+    // The zone figures: the spread is the deepest level of the zone file (levels relative to the
+    // zone's highest), and the fitted best is velarix-export's fit of the design.
+    const Outcome coverage = exporter(
+        state + QStringList{QStringLiteral("--coverage"), QStringLiteral("hall")}, exports.path());
+    QCOMPARE(coverage.exitCode, 0);
+    double deepest = 0;
+    for (const QByteArray &row : contentOf(exports.filePath("hall_zone.csv")).split('\n').mid(1))
+        if (!row.isEmpty())
+            deepest = std::min(deepest, row.split(',').value(2).toDouble());
+    QVERIFY(deepest < -1); // a state that covers the zone unevenly
+    const QString spread = QString::asprintf("Spread with this steering: %.2f dB", -deepest);
+    QVERIFY2(lineWith(lines, spread) >= 0, qPrintable(spread));
+
+    const Outcome fit =
+        exporter({QStringLiteral("--design"), designPath, QStringLiteral("--fit")}, exports.path());
+    QCOMPARE(fit.exitCode, 0);
+    const QList<QByteArray> best = fit.standardOutput.split('\n').value(1).split(',');
+    QCOMPARE(best.size(), 5);
+    const QString fitted =
+        QStringLiteral("Fitted best: %1, focal range %2 to %3 %, balance %4, spread %5 dB")
+            .arg(QString::fromLatin1(best[0]), QString::fromLatin1(best[1]),
+                 QString::fromLatin1(best[2]), QString::fromLatin1(best[3]),
+                 QString::fromLatin1(best[4]));
+    QVERIFY2(lineWith(lines, fitted) >= 0, qPrintable(fitted));
+}
+
+void TestReport::pageIsOneWithEveryPlotDrawn()
+{
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("stage-left.pdf"));
+    QCOMPARE(report({QStringLiteral("--design"), designPath, QStringLiteral("--output"), pdf},
+                    work.path())
+                 .exitCode,
+             0);
+    const QList<QImage> pages = renderedPages(pdf, work.path());
+    QCOMPARE(pages.size(), 1);
+    for (const QRectF &area : reportPlotAreas())
+        QVERIFY2(inkShare(pages.front(), area) > kDrawnShare,
+                 qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(area.x()).arg(area.y())));
+}
+
+void TestReport::plotAreasAreWhereThePlotsArePainted_data()
+{
+    QTest::addColumn<int>("painted");
+    for (int i = 0; i < kReportPlotCount; ++i)
+        QTest::addRow("plot %d", i) << i;
+}
+
+// One plot fills more than its area: its area is covered, the clip keeps the others blank.
+void TestReport::plotAreasAreWhereThePlotsArePainted()
+{
+    QFETCH(int, painted);
+    std::vector<ReportPlot> plots;
+    for (int i = 0; i < kReportPlotCount; ++i) {
+        plots.push_back({QStringLiteral("plot %1").arg(i), nullptr});
+        if (i == painted)
+            plots.back().paint = [](QPainter &painter, const QRectF &area) {
+                painter.fillRect(area.adjusted(-30, -30, 30, 30), Qt::darkBlue);
+            };
+    }
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("r.pdf"));
+    QString reason;
+    QVERIFY2(writeReport(pdf, defaultContent(), plots, &reason), qPrintable(reason));
+    const QList<QImage> pages = renderedPages(pdf, work.path());
+    QCOMPARE(pages.size(), 1);
+    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas();
+    for (int i = 0; i < kReportPlotCount; ++i) {
+        const double share = inkShare(pages.front(), areas[static_cast<std::size_t>(i)]);
+        if (i == painted)
+            QVERIFY2(share > 0.99, qPrintable(QString::number(share)));
+        else
+            QCOMPARE(share, 0.0);
+    }
+}
+
+void TestReport::longNotesContinueOnASecondPage()
+{
+    QStringList noteLines;
+    for (int i = 1; i <= 30; ++i)
+        noteLines << QStringLiteral("Note line %1.").arg(i);
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("r.pdf"));
+    QString reason;
+    QVERIFY2(writeReport(pdf, defaultContent(noteLines.join('\n')), {}, &reason),
+             qPrintable(reason));
+    const QStringList first = textLines(pdf, {"-f", "1", "-l", "1"});
+    const QStringList second = textLines(pdf, {"-f", "2", "-l", "2"});
+    QVERIFY(lineWith(first, QStringLiteral("Note line 3.")) >= 0);
+    QVERIFY(lineWith(first, QStringLiteral("The notes continue on page 2.")) >= 0);
+    QCOMPARE(lineWith(first, QStringLiteral("Note line 4.")), -1);
+    QVERIFY(lineWith(first, QStringLiteral("Files")) >= 0); // the first page stays whole
+    QVERIFY(lineWith(second, QStringLiteral("Note line 4.")) >= 0);
+    QVERIFY(lineWith(second, QStringLiteral("Note line 30.")) >= 0);
+    QCOMPARE(renderedPages(pdf, work.path()).size(), 2);
+}
+
+void TestReport::failedWriteLeavesNoFileAndExits1_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the work folder
+    QTest::addColumn<int>("fileSizeLimitBlocks");
+    QTest::addColumn<bool>("existing"); // an earlier report is in the target
+    QTest::newRow("missing folder") << "missing/r.pdf" << 0 << false;
+    // A report is about 30 KB; the limit lets 2 KB through, and the earlier file must survive.
+    QTest::newRow("file too large, earlier report kept") << "r.pdf" << 4 << true;
+}
+
+void TestReport::failedWriteLeavesNoFileAndExits1()
+{
+    QFETCH(QString, target);
+    QFETCH(int, fileSizeLimitBlocks);
+    QFETCH(bool, existing);
+    QTemporaryDir work;
+    const QByteArray earlier = "%PDF-1.4 an earlier report";
+    if (existing) {
+        QFile file(work.filePath(target));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    const QStringList before = entriesOf(work.path());
+    const Outcome made = report(
+        {QStringLiteral("--model"), QStringLiteral("KR560M"), QStringLiteral("--output"), target},
+        work.path(), fileSizeLimitBlocks);
+    QCOMPARE(made.exitCode, 1);
+    QVERIFY2(
+        made.standardError.startsWith("velarix-report: cannot write " + target.toUtf8() + ": "),
+        made.standardError.constData());
+    QCOMPARE(made.standardError.count('\n'), 1);
+    QCOMPARE(entriesOf(work.path()), before); // no report, no temporary file
+    if (existing)
+        QCOMPARE(contentOf(work.filePath(target)), earlier);
+}
+
+void TestReport::badInputExits2WithOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown model") << QStringList{"--model", "KR999"};
+    QTest::newRow("balance out of range") << QStringList{"--balance", "1.5"};
+    QTest::newRow("output to standard output") << QStringList{"--output", "-"};
+    QTest::newRow("an exporter's option") << QStringList{"--format", "catt"};
+    QTest::newRow("zone without its far end") << QStringList{"--near", "3"};
+    QTest::newRow("design that is not there") << QStringList{"--design", "none.velarix"};
+}
+
+void TestReport::badInputExits2WithOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir work;
+    const Outcome made = report(arguments, work.path());
+    QCOMPARE(made.exitCode, 2);
+    QVERIFY2(made.standardError.startsWith("velarix-report: "), made.standardError.constData());
+    QCOMPARE(made.standardError.count('\n'), 1);
+    QCOMPARE(entriesOf(work.path()), QStringList());
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
