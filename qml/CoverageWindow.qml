@@ -340,6 +340,24 @@ ApplicationWindow {
                                 coverage.saveData(prefix);
                         }
                     }
+                    Button {
+                        id: saveReportButton
+                        objectName: "saveReportButton"
+                        text: "Save report…"
+                        highlighted: true
+                        Material.background: Style.accent
+
+                        FocusFrame {
+                            control: saveReportButton
+                            around: saveReportButton.background
+                        }
+                        onClicked: {
+                            var path = coverage.chooseReportFile();
+                            if (path !== "" && design)
+                                coverage.saveReport(path, design.controller, design.name,
+                                                    design.notes);
+                        }
+                    }
                 }
                 Label {
                     objectName: "saveMessage"

@@ -148,7 +148,25 @@ ApplicationWindow {
     }
 
     function showDesignMessage() {
-        if (designDocument.message !== "")
+        showCornerMessage(designDocument.message, designDocument.messageIsError);
+    }
+
+    // The steering report of the window's state, as the coverage window's "Save report…" writes
+    // it (the coverage model holds the heights and the zone).
+    function saveReport() {
+        var path = coveragePreview.chooseReportFile();
+        if (path === "")
+            return;
+        coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes);
+        showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
+    }
+
+    property string cornerMessage: ""
+    property bool cornerMessageIsError: false
+    function showCornerMessage(text, isError) {
+        cornerMessage = text;
+        cornerMessageIsError = isError;
+        if (text !== "")
             designMessage.open();
     }
 
@@ -278,6 +296,11 @@ ApplicationWindow {
                 text: "Save design…"
                 shortcut: "Ctrl+S"
                 onTriggered: saveDesign()
+            }
+            MenuItem {
+                objectName: "saveReportMenuItem"
+                text: "Save report…"
+                onTriggered: saveReport()
             }
             MenuItem {
                 objectName: "coverageMenuItem"
@@ -566,8 +589,8 @@ ApplicationWindow {
         x: page.width - width - 4
         y: coverageButton.y + coverageButton.height + 4
         width: Math.min(implicitWidth, page.width - 8)
-        timeout: designDocument.messageIsError ? 15000 : 6000
-        text: designDocument.message
+        timeout: cornerMessageIsError ? 15000 : 6000
+        text: cornerMessage
     }
 
     // Files dragged onto the window: one local file is accepted and opened.

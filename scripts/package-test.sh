@@ -12,6 +12,7 @@ readonly app_id=example.orvane.velarix-rividaze-zuzu
 readonly window_title=':: Velarix Rividaze Zuzu ::'
 readonly program=/usr/bin/velarix-rividaze-zuzu
 readonly exporter=/usr/bin/velarix-export
+readonly reporter=/usr/bin/velarix-report
 
 fail() {
     echo "package test: FAILED: $*" >&2
@@ -158,6 +159,20 @@ if grep -qx -- "$exporter" <<<"$installed"; then
     echo "default export: $name, identical to $expected"
 else
     fail "the package does not install $exporter"
+fi
+
+step "velarix-report"
+# Without a display (and without any environment): a one-page PDF whose "Files" hash is the hash
+# of the default export checked above.
+grep -qx -- "$reporter" <<<"$installed" || fail "the package does not install $reporter"
+mkdir "$work/report"
+run_clean "$work/report" "$reporter" --output report.pdf || fail "a default report exited with status $?"
+[[ $(head -c 5 "$work/report/report.pdf") == "%PDF-" ]] || fail "the report is not a PDF"
+if command -v pdftotext >/dev/null; then
+    hash=$(sha256sum "${exported[0]}" | cut -d' ' -f1)
+    pdftotext "$work/report/report.pdf" - | grep -q "$hash" ||
+        fail "the report does not carry the default export's hash $hash"
+    echo "default report: carries the hash of $name"
 fi
 
 step "program start under Xvfb"

@@ -2,7 +2,7 @@
 # Makes the README's picture of a steering report: builds velarix-report, writes the report of a
 # sample design (KR470T, focal range 10 to 80 %, balance 0.3, notes and an audience zone) and
 # renders its page with pdftoppm. Rerun it whenever the report's page changes.
-# Usage: report-picture.sh [file.png]   (default: docs/report.png)
+# Usage: report-picture.sh [file.png]   (default: docs/report.png; BUILD_DIR, default build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/report.png}"
@@ -12,8 +12,9 @@ if ! command -v pdftoppm >/dev/null; then
     as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends poppler-utils
 fi
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --target velarix-report
+build="${BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target velarix-report
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,7 +34,7 @@ cat >"$work/stage-left.velarix" <<'DESIGN'
     "notes": "Stage left, gallery side: aimed below the balcony front. Revision B after the sound check."
 }
 DESIGN
-"$root/build/bin/velarix-report" --design "$work/stage-left.velarix" --output "$work/report.pdf"
+"$build/bin/velarix-report" --design "$work/stage-left.velarix" --output "$work/report.pdf"
 # 70 dots per inch: the whole A4 page, readable, at about 580 x 820 pixels.
 pdftoppm -r 70 -png -singlefile "$work/report.pdf" "$work/report"
 mkdir -p "$(dirname "$out")"

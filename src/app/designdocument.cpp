@@ -4,6 +4,7 @@
 #include "controller/velarix.h"
 #include "design/identify.h"
 #include "export/exportformat.h"
+#include "velarix_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,8 @@ QString shortest(double value)
 
 QString programAndVersion()
 {
-    return QStringLiteral("Velarix Rividaze Zuzu %1").arg(QCoreApplication::applicationVersion());
+    return QStringLiteral("%1 %2").arg(QLatin1String(kVelarixProgramName),
+                                       QLatin1String(kVelarixVersion));
 }
 
 // Whether the file's first byte that is not blank opens a JSON object: a design under another

@@ -1,5 +1,7 @@
 #include "cli/reportcli.h"
 
+#include "app/coveragereport.h"
+#include "app/coverageview/coveragemodel.h"
 #include "cli/exportcli.h"
 #include "cli/exportoptions.h"
 #include "cli/request.h"
@@ -86,11 +88,26 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
     const ReportContent content =
         reportContent(controller.state(), controller.exportSubject(), setting);
 
-    // The coverage window's drawings are not yet available to the report: framed placeholders
-    // with the plots' captions hold their places.
-    std::vector<ReportPlot> plots;
-    for (const QString &caption : reportPlotCaptions(kDefaultPolarFrequency))
-        plots.push_back(placeholderPlot(caption));
+    // The plots are the coverage window's own drawings of the same state.
+    const SteeringState state = controller.state();
+    CoverageModel coverage;
+    coverage.setModel(state.modelCode);
+    coverage.setFocalMin(state.focalMin);
+    coverage.setFocalMax(state.focalMax);
+    coverage.setBalance(state.balance);
+    coverage.setMountingHeight(request.mountingHeight);
+    coverage.setListeningHeight(request.listeningHeight);
+    if (request.hasZone) {
+        coverage.setZoneNear(request.nearMetres);
+        coverage.setZoneFar(request.farMetres);
+        coverage.setZoneFarListeningHeight(request.farListeningHeight);
+        coverage.setZoneEnabled(true);
+    }
+    if (!finishCoverage(coverage)) {
+        complain(standardError, tool, QStringLiteral("the side view could not be computed"));
+        return kExportWriteFailed;
+    }
+    const std::vector<ReportPlot> plots = coverageReportPlots(coverage);
 
     const QString path = request.reportPath.isEmpty() ? proposedReportName(date, controller.model())
                                                       : request.reportPath;

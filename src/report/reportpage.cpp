@@ -24,7 +24,7 @@ constexpr double kMargin = 15 / 25.4 * kPointsPerInch;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kLine = 12.5;    // a line of body text
 constexpr double kHeading = 17;   // a section heading and the space under it
-constexpr double kColumnGap = 20; // between the settings and the steps, and between the plots
+constexpr double kColumnGap = 20; // between the settings and the steps
 
 // The fixed regions of the first page (tops, in points from the page's top edge).
 constexpr double kTitleTop = kMargin;
@@ -40,6 +40,11 @@ constexpr double kPlotHeight = 178;
 constexpr double kPlotRowGap = 10;
 constexpr double kFilesTop = kPlotsTop + 2 * (kCaptionHeight + kPlotHeight) + kPlotRowGap + 10;
 constexpr double kHalfWidth = (kContentWidth - kColumnGap) / 2;
+constexpr double kSmallPlotGap = 12;
+constexpr double kThirdWidth = (kContentWidth - 2 * kSmallPlotGap) / 3;
+// The coverage window's drawings are sized for screen pixels: on the page they are drawn at this
+// scale, so that their labels print at about 6 pt and their lines stay fine.
+constexpr double kPlotScale = 0.55;
 
 const QColor kInk(0x20, 0x20, 0x20);
 const QColor kMuted(0x60, 0x60, 0x60);
@@ -261,7 +266,10 @@ void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots)
             continue;
         painter.save();
         painter.setClipRect(area);
-        plots[i].paint(painter, area);
+        painter.translate(area.topLeft());
+        painter.scale(kPlotScale, kPlotScale);
+        plots[i].paint(painter,
+                       QRectF(0, 0, area.width() / kPlotScale, area.height() / kPlotScale));
         painter.restore();
     }
 }
@@ -315,15 +323,14 @@ QRectF reportPageRect()
 
 std::array<QRectF, kReportPlotCount> reportPlotAreas()
 {
+    // The side view across the page (its section is four times as long as it is high), the other
+    // three side by side below it.
     std::array<QRectF, kReportPlotCount> areas;
-    for (int i = 0; i < kReportPlotCount; ++i) {
-        const int row = i / 2;
-        const int column = i % 2;
-        areas[static_cast<std::size_t>(i)] =
-            QRectF(kMargin + column * (kHalfWidth + kColumnGap),
-                   kPlotsTop + kCaptionHeight + row * (kCaptionHeight + kPlotHeight + kPlotRowGap),
-                   kHalfWidth, kPlotHeight);
-    }
+    areas[0] = QRectF(kMargin, kPlotsTop + kCaptionHeight, kContentWidth, kPlotHeight);
+    const double secondRow = kPlotsTop + 2 * kCaptionHeight + kPlotHeight + kPlotRowGap;
+    for (int i = 1; i < kReportPlotCount; ++i)
+        areas[static_cast<std::size_t>(i)] = QRectF(
+            kMargin + (i - 1) * (kThirdWidth + kSmallPlotGap), secondRow, kThirdWidth, kPlotHeight);
     return areas;
 }
 
@@ -332,22 +339,6 @@ std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency)
     return {QStringLiteral("Side view with the audience zone"),
             QStringLiteral("Level over distance"), QStringLiteral("Directivity map"),
             QStringLiteral("Vertical polar at %1 Hz").arg(polarFrequency)};
-}
-
-ReportPlot placeholderPlot(const QString &caption)
-{
-    return {caption, [caption](QPainter &painter, const QRectF &area) {
-                const QRectF frame = area.adjusted(0.5, 0.5, -0.5, -0.5);
-                painter.setPen(QPen(kRule, 0.8));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(frame);
-                painter.drawLine(frame.topLeft(), frame.bottomRight());
-                painter.drawLine(frame.bottomLeft(), frame.topRight());
-                painter.setPen(kMuted);
-                painter.setFont(bodyFont(9));
-                painter.drawText(frame, Qt::AlignCenter,
-                                 QStringLiteral("Placeholder: %1").arg(caption));
-            }};
 }
 
 QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot> &plots)

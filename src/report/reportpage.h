@@ -2,9 +2,9 @@
 // copying and searching work), a second page only when the notes do not fit the first.
 //
 // Top to bottom: the title, the date and program, the design's name and notes, the settings
-// beside the steps table, the audience zone's figures, four plots in a 2 x 2 grid with their
-// captions, and "Files". The layout is fixed, so the plots' areas are known without the content
-// (reportPlotAreas) and a report can be checked by rendering it.
+// beside the steps table, the audience zone's figures, the side view across the page and three
+// plots below it, with their captions, and "Files". The layout is fixed, so the plots' areas are
+// known without the content (reportPlotAreas) and a report can be checked by rendering it.
 //
 // Qt Gui only (QPdfWriter and QPainter): needs a QGuiApplication, of any platform (offscreen
 // included), for its fonts.
@@ -35,12 +35,9 @@ constexpr int kReportPlotCount = 4;
 QRectF reportPageRect();
 
 // Where the four plots are drawn on the first page, in points from the page's top-left corner, in
-// the order of the plot list (left to right, then top to bottom). Captions sit above, outside.
+// the order of the plot list: the first across the page, the other three side by side below it.
+// Captions sit above, outside. A plot is drawn at a fixed scale into its area.
 std::array<QRectF, kReportPlotCount> reportPlotAreas();
-
-// A stand-in for a plot whose drawing is not yet available to the report: a framed area crossed
-// by its diagonals, saying it is a placeholder for `caption`.
-ReportPlot placeholderPlot(const QString &caption);
 
 // The captions of the report's plots, in order, the polar one at `polarFrequency` Hz.
 std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency);

@@ -125,7 +125,7 @@ double inkShare(const QImage &page, const QRectF &areaPoints)
     return double(inked) / (area.width() * area.height());
 }
 
-// Enough ink for a drawing (the placeholders' diagonals and text have about 3 %), far more than
+// Enough ink for a drawing (a frame, axes and a few labels have a few per cent), far more than
 // antialiasing bleeding over an edge.
 constexpr double kDrawnShare = 0.01;
 

@@ -6,6 +6,7 @@
 #include "coverage/sideview.h"
 #include "testfiles.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,25 @@ QVariantMap CoverageTesting::zoneFit(const QVariantMap &state) const
             {QStringLiteral("focalMax"), fit.focalMax},
             {QStringLiteral("balance"), fit.balance},
             {QStringLiteral("spreadDb"), fit.spreadDb}};
+}
+
+QString CoverageTesting::pdfText(const QString &path) const
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QString CoverageTesting::sha256Of(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
 double CoverageTesting::sideViewLevel(const QVariantMap &state, double distance,

@@ -47,6 +47,11 @@ public:
 
     Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
 
+    // The text of a PDF as poppler's pdftotext reads it (empty when it cannot), and the SHA-256
+    // of a file in hex, as sha256sum prints it.
+    Q_INVOKABLE QString pdfText(const QString &path) const;
+    Q_INVOKABLE QString sha256Of(const QString &path) const;
+
     // The engine's own answers for a state, computed here without the window: `state` holds
     // model (code), focalMin, focalMax, balance, mountingHeight, listeningHeight and, for the
     // zone, near, far and farListeningHeight. zoneSpread: the state's spread over the zone;

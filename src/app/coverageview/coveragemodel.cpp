@@ -1,12 +1,15 @@
 #include "coveragemodel.h"
 
+#include "app/coveragereport.h"
 #include "app/coverageview/coverageplots.h"
 #include "app/coverageview/latestworker.h"
+#include "controller/velarix.h"
 #include "core/steering.h"
 #include "coverage/coveragecsv.h"
 #include "export/coveragefiles.h"
 #include "export/exportfile.h"
 #include "export/wholefile.h"
+#include "report/reportcontent.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -388,6 +391,38 @@ QString CoverageModel::choosePictureFile()
     if (QFileInfo(chosen).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
         chosen += QLatin1String(".png");
     return chosen;
+}
+
+QString CoverageModel::chooseReportFile()
+{
+    clearMessage();
+    const QString proposed = proposedReportName(currentDateTime(), steering.model());
+    QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save the steering report"),
+                                                  QDir(startFolder()).filePath(proposed),
+                                                  QStringLiteral("PDF documents (*.pdf)"));
+    if (chosen.isEmpty())
+        return QString();
+    lastChosenFile = chosen;
+    if (QFileInfo(chosen).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        chosen += QLatin1String(".pdf");
+    return chosen;
+}
+
+bool CoverageModel::saveReport(const QString &path, QObject *controller, const QString &designName,
+                               const QString &notes)
+{
+    clearMessage();
+    const auto *velarix = qobject_cast<const Velarix *>(controller);
+    QString reason = QStringLiteral("no controller to report on");
+    if (!velarix || !writeCoverageReport(path, *this, *velarix, designName, notes, &reason)) {
+        setMessage(QStringLiteral("The report was not saved: cannot write %1 (%2). No file was "
+                                  "changed.")
+                       .arg(QDir::toNativeSeparators(path), reason),
+                   true);
+        return false;
+    }
+    setMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
+    return true;
 }
 
 QString CoverageModel::dataPrefixFor(const QString &chosenFile)

@@ -169,6 +169,12 @@ public:
     // last one is cleared.
     Q_INVOKABLE QString chooseDataPrefix();
     Q_INVOKABLE QString choosePictureFile();
+    // The steering report: asks for the PDF (a dated name, ".pdf" added when missing), then
+    // writes the report of `controller`'s state (a Velarix) as this model shows it, with the
+    // design's name and notes when given, all or nothing, and sets the message.
+    Q_INVOKABLE QString chooseReportFile();
+    Q_INVOKABLE bool saveReport(const QString &path, QObject *controller, const QString &designName,
+                                const QString &notes);
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
 
@@ -238,6 +244,8 @@ public:
     // The zone's points and their levels for the current state (both empty without a zone).
     const std::vector<PlanePoint> &zonePoints() const;
     QString fitText() const;
+    // The last fit of the current zone (modelCode -1 and not complete when there is none).
+    const AudienceFit &fitted() const { return best; }
     QVariantMap fitResult() const;
     QVariantList fitRanking() const;
     bool isFitting() const;

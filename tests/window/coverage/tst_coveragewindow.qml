@@ -480,6 +480,43 @@ WindowTestCase {
         compare(CoverageTesting.entries(folder), data.left);
     }
 
+    // "Save report…" writes the steering report of the window's state: the page names the state
+    // and, for each format, the hash of exactly the file that velarix-export writes for it. A
+    // report that cannot be written says why and leaves nothing.
+    function test_saveReport() {
+        var coverageWindow = openCoverage();
+        chooseModelRow(3);
+        activate(window);
+        typeAndConfirm(control("balanceVal"), "0,4");
+        activate(coverageWindow);
+
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/hall");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(CoverageTesting.dialogAnswered(), "no save dialog");
+        verify(/\d{4}-\d\d-\d\d-Velarix_KR470M_report\.pdf$/.test(
+                   CoverageTesting.dialogProposal()), CoverageTesting.dialogProposal());
+        compare(CoverageTesting.entries(folder), ["hall.pdf"]);
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "Saved " + folder + "/hall.pdf.");
+
+        var text = CoverageTesting.pdfText(folder + "/hall.pdf");
+        verify(text.indexOf("Velarix KR470M steering") !== -1, text);
+        var run = CoverageTesting.runExporter(["--model", "KR470M", "--balance", "0.4",
+                                               "--output", folder + "/ref.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        var hash = CoverageTesting.sha256Of(folder + "/ref.xglc");
+        verify(hash.length === 64 && text.indexOf(hash) !== -1, "the EASE hash is not " + hash);
+
+        CoverageTesting.answerSaveDialog(folder + "/missing/hall.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(coverage().messageIsError);
+        verify(/^The report was not saved: cannot write .*missing\/hall\.pdf/.test(
+                   coverageControl(coverageWindow, "saveMessage").text),
+               coverageControl(coverageWindow, "saveMessage").text);
+        compare(CoverageTesting.entries(folder), ["hall.pdf", "ref.xglc"]);
+    }
+
     function test_savePicture() {
         var coverageWindow = openCoverage();
         var folder = CoverageTesting.newFolder();
