@@ -51,8 +51,11 @@ constexpr char kOverrideFormat[] =
     "\t\t\t\t\t\t\t\t\t\t\t\"Delay\", 0.00\r\n"
     "\t\t\t\t\t\t\t\t\t\t\t\"Samples\", \"Log\", \"FR\", 30\r\n";
 
-// Arguments: frequency (Hz), magnitude (dB), phase (degrees).
-constexpr char kSampleFormat[] = "\t\t\t\t\t\t\t\t\t\t\t\t\"Sample\", %i, %2.2f, %2.2f\r\n";
+// A sample line is "<indent>\"Sample\", %i, %2.2f, %2.2f\r\n" with the frequency (Hz), the
+// magnitude (dB) and the phase (degrees); the width of 2 never pads a number with two decimals.
+// There are 30 per driver, so they are put together piece by piece with TextBuilder's exact
+// number appends rather than through printf.
+constexpr char kSampleStart[] = "\t\t\t\t\t\t\t\t\t\t\t\t\"Sample\", ";
 
 // The input's external filter block (neutral) closes the configuration.
 constexpr char kTrailer[] = "\r\n"
@@ -80,8 +83,15 @@ bool writeGllConfiguration(const ArrayModel &model, const double *stepGains, cha
     for (int driver = 0; driver < model.driverCount && text.fits(); ++driver) {
         step = nextStepNumber(model, step, driver);
         text.append(kOverrideFormat, driver + 1, stepGains[step - 1], model.stepDelays[step - 1]);
-        for (const ResponseSample &sample : *model.drivers[driver].response)
-            text.append(kSampleFormat, sample.frequency, sample.magnitude, sample.phase);
+        for (const ResponseSample &sample : *model.drivers[driver].response) {
+            text.appendText(kSampleStart);
+            text.appendInteger(sample.frequency);
+            text.appendText(", ");
+            text.appendFixed(sample.magnitude, 2);
+            text.appendText(", ");
+            text.appendFixed(sample.phase, 2);
+            text.appendText("\r\n");
+        }
         if (text.fits() && onDriverWritten)
             onDriverWritten(text.length());
     }

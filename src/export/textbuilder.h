@@ -11,9 +11,9 @@
 // every later append is ignored, so a writer can build on and check once at the end.
 #pragma once
 
-#include <cstddef>
-
 #include "core/cnumericlocale.h"
+
+#include <cstddef>
 
 class TextBuilder
 {
@@ -25,6 +25,13 @@ public:
     bool append(const char *format, ...) VELARIX_PRINTF_FORMAT(2, 3);
     // Appends a fixed text, copied as it is.
     bool appendText(const char *text);
+    // Appends exactly what append("%d") and append("%.Nf") would (N = decimals, 0 to 6), without
+    // going through printf where that is certain to give the same characters: the writers
+    // print thousands of small numbers, and printf's exact decimal conversion of a double is
+    // most of an export's work. Anything else (a value near a rounding tie, a huge or not finite
+    // value) goes through printf as it is.
+    bool appendInteger(long long value);
+    bool appendFixed(double value, int decimals);
 
     // Bytes of text so far, without the terminating NUL.
     std::size_t length() const { return textLength; }
@@ -33,6 +40,8 @@ public:
 
 private:
     void abandon();
+    // Appends the characters from start up to end (a number's text).
+    bool appendDigits(const char *start, const char *end);
 
     ScopedCNumericLocale cLocale;
     char *buffer;
