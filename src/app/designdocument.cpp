@@ -1,6 +1,7 @@
 #include "app/designdocument.h"
 
 #include "app/coverageview/coveragemodel.h"
+#include "app/savedialogs.h"
 #include "controller/velarix.h"
 #include "design/identify.h"
 #include "export/exportformat.h"
@@ -103,12 +104,7 @@ void DesignDocument::setMessage(const QString &text, bool isError)
 
 QString DesignDocument::startFolder() const
 {
-    if (!lastFolder.isEmpty())
-        return lastFolder;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(documents).exists())
-        QDir().mkpath(documents); // if that fails the dialog picks a folder of its own
-    return documents;
+    return dialogStartFolder(lastFolder);
 }
 
 QString DesignDocument::chooseFileToOpen()

@@ -2,8 +2,10 @@
 
 #include "controller/saveinteraction.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace {
 
@@ -22,6 +24,16 @@ void reportFailure(const QString &message)
 }
 
 } // namespace
+
+QString dialogStartFolder(const QString &lastFolder)
+{
+    if (!lastFolder.isEmpty())
+        return lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(documents).exists())
+        QDir().mkpath(documents);
+    return documents;
+}
 
 void installSaveDialogs()
 {

@@ -3,6 +3,7 @@
 #include "app/coveragereport.h"
 #include "app/coverageview/coverageplots.h"
 #include "app/coverageview/latestworker.h"
+#include "app/savedialogs.h"
 #include "controller/velarix.h"
 #include "core/steering.h"
 #include "coverage/coveragecsv.h"
@@ -355,12 +356,8 @@ bool CoverageModel::savePicture(QQuickWindow *window, const QString &path)
 
 QString CoverageModel::startFolder() const
 {
-    if (!lastChosenFile.isEmpty())
-        return QFileInfo(lastChosenFile).absolutePath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(documents).exists())
-        QDir().mkpath(documents); // if that fails the dialog picks a folder of its own
-    return documents;
+    return dialogStartFolder(lastChosenFile.isEmpty() ? QString()
+                                                      : QFileInfo(lastChosenFile).absolutePath());
 }
 
 QString CoverageModel::chooseDataPrefix()
