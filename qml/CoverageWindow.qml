@@ -293,6 +293,25 @@ ApplicationWindow {
                         enabled: coverage.pinned
                         onClicked: coverage.clearPin()
                     }
+                    // The steering report beside them: the saves' row below is full.
+                    Button {
+                        id: saveReportButton
+                        objectName: "saveReportButton"
+                        text: "Save report…"
+                        highlighted: true
+                        Material.background: Style.accent
+
+                        FocusFrame {
+                            control: saveReportButton
+                            around: saveReportButton.background
+                        }
+                        onClicked: {
+                            var path = coverage.chooseReportFile();
+                            if (path !== "" && design)
+                                coverage.saveReport(path, design.controller, design.name,
+                                                    design.notes);
+                        }
+                    }
                 }
                 Label {
                     objectName: "pinnedText"
@@ -338,24 +357,6 @@ ApplicationWindow {
                             var prefix = coverage.chooseDataPrefix();
                             if (prefix !== "")
                                 coverage.saveData(prefix);
-                        }
-                    }
-                    Button {
-                        id: saveReportButton
-                        objectName: "saveReportButton"
-                        text: "Save report…"
-                        highlighted: true
-                        Material.background: Style.accent
-
-                        FocusFrame {
-                            control: saveReportButton
-                            around: saveReportButton.background
-                        }
-                        onClicked: {
-                            var path = coverage.chooseReportFile();
-                            if (path !== "" && design)
-                                coverage.saveReport(path, design.controller, design.name,
-                                                    design.notes);
                         }
                     }
                 }
