@@ -27,6 +27,17 @@ QStringList paramLines(const char *model, int steps, const char *size, const cha
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Calls one of the controller's double operations through its meta-object, as QML does; NaN when
+// the call could not be made.
+double invoked(Velarix &controller, const QString &operation, double argument)
+{
+    double result = kNaN;
+    if (!QMetaObject::invokeMethod(&controller, qPrintable(operation), Q_RETURN_ARG(double, result),
+                                   Q_ARG(double, argument)))
+        return kNaN;
+    return result;
+}
+
 } // namespace
 
 class TestVelarix : public QObject
@@ -141,10 +152,7 @@ void TestVelarix::acceptedValues()
 
     Velarix controller;
     LogCapture log;
-    double result = -1;
-    QVERIFY(QMetaObject::invokeMethod(&controller, qPrintable(operation),
-                                      Q_RETURN_ARG(double, result), Q_ARG(double, argument)));
-    QCOMPARE(result, accepted);
+    QCOMPARE(invoked(controller, operation, argument), accepted);
 }
 
 // Each operation from the default state (KR330M, 0..100 %, balance 0, height 2.5): its result
@@ -179,10 +187,7 @@ void TestVelarix::logLinesPerOperation()
 
     Velarix controller;
     LogCapture log;
-    double result = -1;
-    QVERIFY(QMetaObject::invokeMethod(&controller, qPrintable(operation),
-                                      Q_RETURN_ARG(double, result), Q_ARG(double, argument)));
-    QCOMPARE(result, accepted);
+    QCOMPARE(invoked(controller, operation, argument), accepted);
     QCOMPARE(log.take(), lines);
 
     controller.checkParams();
