@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // The state at `index` in the fit's order (focal min, focal max, balance, each ascending), with
 // the values the controller accepts for it.
 struct FitState

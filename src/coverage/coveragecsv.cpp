@@ -63,8 +63,8 @@ CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview, const Audience
 {
     CoverageCsvTexts texts = coverageCsvTexts(preview.steps(), preview.field());
     const CoverageColumn column = coverageColumn(preview.model());
-    texts.sideview = sideViewCsvText(SideViewCoefficients(column, preview.field().mountingHeight())
-                                         .levelsDb(preview.gains()));
+    texts.sideview = sideViewCsvText(
+        SideViewCoefficients(column, preview.field().mountingHeight()).levelsDb(preview.gains()));
     if (zone) {
         AudienceZone used = *zone;
         used.mountingHeight = preview.field().mountingHeight();
