@@ -44,46 +44,6 @@ struct ExportJob
     QString path; // kStandardOutputName for standard output
 };
 
-// The program's diagnostic lines, recorded while the object lives: one line each, LF-terminated.
-// Everything else (warnings) goes on to the handler that was installed before.
-class DiagnosticRecorder
-{
-public:
-    explicit DiagnosticRecorder(QByteArray &lines)
-    {
-        sink() = &lines;
-        previous() = qInstallMessageHandler(&record);
-    }
-    ~DiagnosticRecorder()
-    {
-        qInstallMessageHandler(previous());
-        sink() = nullptr;
-    }
-    DiagnosticRecorder(const DiagnosticRecorder &) = delete;
-    DiagnosticRecorder &operator=(const DiagnosticRecorder &) = delete;
-
-private:
-    static QByteArray *&sink()
-    {
-        static QByteArray *lines = nullptr;
-        return lines;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg && sink()) {
-            sink()->append(text.toUtf8());
-            sink()->append('\n');
-        } else if (previous()) {
-            previous()(type, context, text);
-        }
-    }
-};
-
 // A message on standard error, always on one line.
 void complain(QIODevice &standardError, const QString &message)
 {
@@ -301,7 +261,7 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
     }
     QByteArray diagnostics;
     {
-        DiagnosticRecorder recorder(diagnostics);
+        DiagnosticRecorder recorder(&diagnostics);
         bool adjustmentsReported = false;
         for (int code : request.modelCodes) {
             Velarix controller;

@@ -13,33 +13,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-namespace {
-
-// The controller logs every change on the debug channel; a report has no log, so its lines are
-// dropped while the state is set up. Warnings go on to the handler that was installed before.
-class DebugLinesDropped
-{
-public:
-    DebugLinesDropped() { previous() = qInstallMessageHandler(&drop); }
-    ~DebugLinesDropped() { qInstallMessageHandler(previous()); }
-    DebugLinesDropped(const DebugLinesDropped &) = delete;
-    DebugLinesDropped &operator=(const DebugLinesDropped &) = delete;
-
-private:
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void drop(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type != QtDebugMsg && previous())
-            previous()(type, context, text);
-    }
-};
-
-} // namespace
-
 int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
                      QIODevice &standardError)
 {
@@ -63,7 +36,8 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
     const int modelCode = request.modelCodes.front();
     Velarix controller;
     {
-        const DebugLinesDropped quiet;
+        // The controller logs every change; a report has no log, so its lines are dropped.
+        const DiagnosticRecorder quiet(nullptr);
         setUp(controller, modelCode, request, &standardError);
     }
 

@@ -510,6 +510,47 @@ bool parseRequest(CommandLineTool tool, const QStringList &arguments, ExportRequ
            readFit(options, request, problem);
 }
 
+namespace {
+
+struct RecorderState
+{
+    QByteArray *lines = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+RecorderState &recorder()
+{
+    static RecorderState state;
+    return state;
+}
+
+void recordDiagnostic(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const RecorderState &state = recorder();
+    if (type == QtDebugMsg) {
+        if (state.lines) {
+            state.lines->append(text.toUtf8());
+            state.lines->append('\n');
+        }
+    } else if (state.previous) {
+        state.previous(type, context, text);
+    }
+}
+
+} // namespace
+
+DiagnosticRecorder::DiagnosticRecorder(QByteArray *lines)
+{
+    recorder().lines = lines;
+    recorder().previous = qInstallMessageHandler(&recordDiagnostic);
+}
+
+DiagnosticRecorder::~DiagnosticRecorder()
+{
+    qInstallMessageHandler(recorder().previous);
+    recorder() = RecorderState();
+}
+
 void writeLine(QIODevice &device, const QString &line)
 {
     device.write((line + QLatin1Char('\n')).toUtf8());

@@ -11,6 +11,7 @@
 #include "design/design.h"
 #include "export/exportformat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -123,6 +124,18 @@ bool parseRequest(CommandLineTool tool, const QStringList &arguments, ExportRequ
 // key.
 void setUp(Velarix &controller, int modelCode, const ExportRequest &request,
            QIODevice *adjustments);
+
+// The program's diagnostic lines (the debug channel), taken while the object lives: into `lines`,
+// one line each, LF-terminated, or dropped when `lines` is null (a report has no log). Everything
+// else (warnings) goes on to the handler that was installed before.
+class DiagnosticRecorder
+{
+public:
+    explicit DiagnosticRecorder(QByteArray *lines);
+    ~DiagnosticRecorder();
+    DiagnosticRecorder(const DiagnosticRecorder &) = delete;
+    DiagnosticRecorder &operator=(const DiagnosticRecorder &) = delete;
+};
 
 // A line on a device, and a message on standard error ("<program>: <message>", always one line).
 void writeLine(QIODevice &device, const QString &line);

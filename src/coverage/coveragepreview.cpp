@@ -76,16 +76,18 @@ std::vector<double> CoveragePreview::computeGains() const
     return std::vector<double>(gains.begin(), gains.begin() + model().stepCount);
 }
 
+std::vector<CoverageStep> coverageSteps(const SteeringState &state)
+{
+    const ArrayModel &model = state.model();
+    const StepGains gains = state.stepGains();
+    std::vector<CoverageStep> rows;
+    for (int s = 0; s < model.stepCount; ++s)
+        rows.push_back({s + 1, model.stepTable[s].driverCount, gains[static_cast<std::size_t>(s)],
+                        model.stepDelays[s]});
+    return rows;
+}
+
 std::vector<CoverageStep> CoveragePreview::steps() const
 {
-    const CoverageColumn &column = prediction.column();
-    std::vector<CoverageStep> rows;
-    for (int s = 0; s < prediction.stepCount(); ++s) {
-        const std::size_t at = static_cast<std::size_t>(s);
-        const int drivers = static_cast<int>(
-            std::count_if(column.drivers.begin(), column.drivers.end(),
-                          [s](const CoverageDriver &driver) { return driver.step == s; }));
-        rows.push_back({s + 1, drivers, prediction.stepGainsDb()[at], column.stepDelaysMs[at]});
-    }
-    return rows;
+    return coverageSteps(steering);
 }

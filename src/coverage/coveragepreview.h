@@ -33,6 +33,10 @@ struct CoverageStep
     double delayMs; // the model's delay of the step
 };
 
+// The steps table of a state: from the catalogue and the state's gains, no prediction needed. The
+// coverage window, the CSV files and the report all show this one table.
+std::vector<CoverageStep> coverageSteps(const SteeringState &state);
+
 class CoveragePreview
 {
 public:

@@ -78,13 +78,8 @@ ReportContent reportContent(const SteeringState &state, const ExportSubject &sub
     content.mountingHeight = setting.mountingHeight;
     content.listeningHeight = setting.listeningHeight;
 
-    // The steps as the coverage window's table shows them: from the preview of the same state.
-    CoveragePreview preview;
-    preview.setModel(state.modelCode);
-    preview.setFocalMin(state.focalMin);
-    preview.setFocalMax(state.focalMax);
-    preview.setBalance(state.balance);
-    for (const CoverageStep &step : preview.steps())
+    // The steps as the coverage window's table shows them.
+    for (const CoverageStep &step : coverageSteps(state))
         content.steps.push_back(
             {step.number, step.drivers, fixedNumber(step.gainDb, 2), fixedNumber(step.delayMs, 3)});
 

@@ -60,11 +60,7 @@ const CoveragePreview &CoverageModel::prediction() const
 {
     if (!preview) {
         preview = std::make_unique<CoveragePreview>();
-        if (steering.modelCode != preview->modelCode())
-            preview->setModel(steering.modelCode);
-        preview->setFocalMin(steering.focalMin);
-        preview->setFocalMax(steering.focalMax);
-        preview->setBalance(steering.balance);
+        preview->setState(steering);
         preview->setMountingHeight(mounting);
         preview->setListeningHeight(listening);
         recomputeUniformity();
@@ -138,21 +134,17 @@ void CoverageModel::setBalance(double requested)
 
 QVariantList CoverageModel::steps() const
 {
-    // From the catalogue and the state's gains: the table needs no prediction.
+    // The table needs no prediction.
     QVariantList rows;
-    const ArrayModel &model = steering.model();
-    const StepGains gainsDb = steering.stepGains();
-    for (int s = 0; s < model.stepCount; ++s) {
-        const double gainDb = gainsDb[static_cast<std::size_t>(s)];
-        const double delayMs = model.stepDelays[s];
+    for (const CoverageStep &step : coverageSteps(steering)) {
         QVariantMap row;
-        row.insert(QStringLiteral("number"), s + 1);
-        row.insert(QStringLiteral("drivers"), model.stepTable[s].driverCount);
-        row.insert(QStringLiteral("gainDb"), gainDb);
-        row.insert(QStringLiteral("delayMs"), delayMs);
+        row.insert(QStringLiteral("number"), step.number);
+        row.insert(QStringLiteral("drivers"), step.drivers);
+        row.insert(QStringLiteral("gainDb"), step.gainDb);
+        row.insert(QStringLiteral("delayMs"), step.delayMs);
         // As the exports and the CSV files write them.
-        row.insert(QStringLiteral("gainText"), fixed(gainDb, 2));
-        row.insert(QStringLiteral("delayText"), fixed(delayMs, 3));
+        row.insert(QStringLiteral("gainText"), fixed(step.gainDb, 2));
+        row.insert(QStringLiteral("delayText"), fixed(step.delayMs, 3));
         rows.append(row);
     }
     return rows;
