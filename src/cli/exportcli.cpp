@@ -106,13 +106,9 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
         for (const ExportJob &job : jobsFor(request, code, date))
             if (job.path != QLatin1String(kStandardOutputName))
                 written.push_back({job.path, "export"});
-    if (request.writesCoverage()) {
-        CoverageCsvTexts names;
-        if (request.hasZone)
-            names.zone = "zone"; // only whether there is a zone file matters here
-        for (const WholeFile &file : coverageFiles(names, request.coveragePrefix))
-            written.push_back({file.path, "export"});
-    }
+    if (request.writesCoverage())
+        for (const QString &path : coverageFilePaths(request.coveragePrefix, request.hasZone))
+            written.push_back({path, "export"});
 
     const struct
     {

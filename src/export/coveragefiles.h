@@ -6,6 +6,11 @@
 #include "coverage/coveragecsv.h"
 #include "export/wholefile.h"
 
+#include <QStringList>
+
 #include <vector>
 
 std::vector<WholeFile> coverageFiles(const CoverageCsvTexts &texts, const QString &prefix);
+
+// The names of those files, in the same order, the zone's only `withZone`.
+QStringList coverageFilePaths(const QString &prefix, bool withZone);
