@@ -44,7 +44,7 @@ struct ShareBest
 // is. The points that ended a state move to the front of the order, so the next states (mostly
 // near neighbours) meet their likely extremes first.
 ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
-                      const FitControl &control)
+                      const FitAdmission &admits, const FitControl &control)
 {
     ShareBest best;
     const int steps = evaluator.stepCount();
@@ -94,7 +94,7 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
                 continue;
             }
             const double spread = spreadFromPowers(lowest, highest);
-            if (spread < best.spread || best.index < 0) {
+            if ((spread < best.spread || best.index < 0) && (!admits || admits(products.data()))) {
                 best.index = static_cast<long long>(pair) * kFitBalanceCount + b;
                 best.ratio = lowest / highest;
                 best.spread = spread;
@@ -215,6 +215,12 @@ std::vector<double> AudienceEvaluator::levelsDb(const std::vector<double> &gains
 
 AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitControl &control)
 {
+    return fitAudience(evaluator, code, FitAdmission(), control);
+}
+
+AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitAdmission &admits,
+                        const FitControl &control)
+{
     AudienceFit fit;
     fit.modelCode = code;
     if (code < 0 || code >= kModelCount || kArrayModels[code].stepCount != evaluator.stepCount() ||
@@ -226,7 +232,7 @@ AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitC
     ShareBest shares[kShares];
     inTwoHalves(kShares, [&](int begin, int end) {
         for (int share = begin; share < end; ++share)
-            shares[share] = searchShare(evaluator, share, kShares, control);
+            shares[share] = searchShare(evaluator, share, kShares, admits, control);
     });
 
     const ShareBest *best = nullptr;
@@ -237,8 +243,10 @@ AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitC
                                  (share.spread == best->spread && share.index < best->index)))
             best = &share;
     }
-    if (best == nullptr)
+    if (best == nullptr) {
+        fit.noneAdmitted = true;
         return fit;
+    }
     const int pair = static_cast<int>(best->index / kFitBalanceCount);
     const FitState state = fitState(pair, static_cast<int>(best->index % kFitBalanceCount));
     fit.focalMin = static_cast<int>(state.focalMin);
