@@ -9,6 +9,7 @@
 #include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "design/design.h"
 #include "design/identify.h"
 #include "export/coveragefiles.h"
@@ -107,7 +108,8 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
             if (job.path != QLatin1String(kStandardOutputName))
                 written.push_back({job.path, "export"});
     if (request.writesCoverage())
-        for (const QString &path : coverageFilePaths(request.coveragePrefix, request.hasZone))
+        for (const QString &path :
+             coverageFilePaths(request.coveragePrefix, request.hasZone, request.hasRoom))
             written.push_back({path, "export"});
 
     const struct
@@ -148,7 +150,8 @@ bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &reque
     preview.setListeningHeight(request.listeningHeight);
     const AudienceZone zone = request.zone();
     return writeWholeFiles(
-        coverageFiles(coverageCsvTexts(preview, request.hasZone ? &zone : nullptr),
+        coverageFiles(coverageCsvTexts(preview, request.hasZone ? &zone : nullptr,
+                                       request.hasRoom ? &request.room : nullptr),
                       request.coveragePrefix),
         failedPath, reason);
 }
@@ -195,18 +198,66 @@ int identifyCommand(const QString &path, QIODevice &standardOutput, QIODevice &s
     return kExportSucceeded;
 }
 
-// The best steering for the zone, of each model asked for: one CSV row each, smallest spread
-// first. With one model, the fitted state becomes the request's steering, so that --output,
-// --coverage and --save-design write it exactly as if it had been typed.
-void fitCommand(ExportRequest &request, QIODevice &standardOutput)
+// The table of --fit and --assess: one row per state, the STI columns only with a room.
+std::string fitTableHeader(bool withRoom)
+{
+    return withRoom ? "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db\n"
+                    : "model,focal_min,focal_max,balance,spread_db\n";
+}
+
+void appendFitRow(std::string &text, const AudienceFit &state, const RoomFigures *figures)
+{
+    appendFormatted(text, "%s,%d,%d,%.2f,%.2f", kArrayModels[state.modelCode].name, state.focalMin,
+                    state.focalMax, state.balance, state.spreadDb);
+    if (figures)
+        appendFormatted(text, ",%.3f,%.3f,%.2f", figures->stiMin, figures->stiMean,
+                        figures->spillDb);
+    text += '\n';
+}
+
+void writeText(QIODevice &device, const std::string &text)
+{
+    device.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// The best steering for the zone, of each model asked for: one CSV row each, the best first.
+// With one model, the fitted state becomes the request's steering, so that --output, --coverage
+// and --save-design write it exactly as if it had been typed. With a room the fit may optimise
+// the STI and leave out the states beyond a spill limit; a model none of whose states keeps
+// within it is said on standard error. False when no model has a state to give.
+bool fitCommand(ExportRequest &request, QIODevice &standardOutput, QIODevice &standardError)
 {
     const AudienceZone zone = request.zone();
-    std::vector<AudienceFit> fits;
-    if (request.fitAllModels) {
-        fits = fitAllModels(zone);
+    std::vector<RoomFit> fits;
+    if (request.hasRoom) {
+        RoomFitOptions options;
+        options.objective = request.objective;
+        options.maxSpillDb = request.maxSpillDb;
+        if (request.fitAllModels)
+            fits = fitRoomAllModels(zone, request.room, options);
+        else
+            fits.push_back(fitRoom(request.modelCodes.front(), zone, request.room, options));
+    } else if (request.fitAllModels) {
+        for (const AudienceFit &fit : fitAllModels(zone))
+            fits.push_back({fit, {}, false});
     } else {
-        fits.push_back(fitAudience(request.modelCodes.front(), zone));
-        const AudienceFit &best = fits.front();
+        fits.push_back({fitAudience(request.modelCodes.front(), zone), {}, false});
+    }
+    std::string text = fitTableHeader(request.hasRoom);
+    bool any = false;
+    for (const RoomFit &fit : fits) {
+        if (fit.noneWithinSpill) {
+            complain(standardError, QStringLiteral("no state of %1 keeps the spill within %2 dB")
+                                        .arg(QLatin1String(kArrayModels[fit.state.modelCode].name))
+                                        .arg(request.maxSpillDb));
+            continue;
+        }
+        any = true;
+        appendFitRow(text, fit.state, request.hasRoom ? &fit.figures : nullptr);
+    }
+    writeText(standardOutput, text);
+    if (!request.fitAllModels && any) {
+        const AudienceFit &best = fits.front().state;
         request.steering[0].value = best.focalMin;
         request.steering[1].value = best.focalMax;
         request.steering[2].value = best.balance;
@@ -215,11 +266,27 @@ void fitCommand(ExportRequest &request, QIODevice &standardOutput)
             requested.fromDesign = false;
         }
     }
-    std::string text = "model,focal_min,focal_max,balance,spread_db\n";
-    for (const AudienceFit &fit : fits)
-        appendFormatted(text, "%s,%d,%d,%.2f,%.2f\n", kArrayModels[fit.modelCode].name,
-                        fit.focalMin, fit.focalMax, fit.balance, fit.spreadDb);
-    standardOutput.write(text.data(), static_cast<qint64>(text.size()));
+    return any;
+}
+
+// The --fit table's row of the state the controller accepted, evaluated as the fit evaluates it.
+void assessCommand(const Velarix &controller, const ExportRequest &request,
+                   QIODevice &standardOutput)
+{
+    const SteeringState &state = controller.state();
+    const StepGains stepGains = state.stepGains();
+    const std::vector<double> gains(stepGains.begin(), stepGains.begin() + state.model().stepCount);
+    AudienceFit row;
+    row.modelCode = state.modelCode;
+    row.focalMin = static_cast<int>(state.focalMin);
+    row.focalMax = static_cast<int>(state.focalMax);
+    row.balance = state.balance;
+    const RoomEvaluator evaluator(state.modelCode, request.zone(), request.room);
+    row.spreadDb = evaluator.audience().spreadDb(gains);
+    const RoomFigures figures = evaluator.figures(gains);
+    std::string text = fitTableHeader(true);
+    appendFitRow(text, row, &figures);
+    writeText(standardOutput, text);
 }
 
 } // namespace
@@ -251,7 +318,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
         return kExportBadInput;
     }
     if (request.fit) {
-        fitCommand(request, standardOutput);
+        if (!fitCommand(request, standardOutput, standardError))
+            return kExportNoStateWithinSpill;
         if (request.fitAllModels)
             return kExportSucceeded;
     }
@@ -263,6 +331,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             Velarix controller;
             setUp(controller, code, request, adjustmentsReported ? nullptr : &standardError);
             adjustmentsReported = true;
+            if (request.assess)
+                assessCommand(controller, request, standardOutput);
 
             if (request.writesCoverage()) {
                 QString failedPath;

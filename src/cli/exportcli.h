@@ -13,6 +13,11 @@
 // well override them); --save-design FILE writes the design of the state, after the controller
 // accepted it. --identify FILE traces an export back to the state that writes it, and does
 // nothing else.
+//
+// With --room (and --rt, an audience zone) --fit also reports the zone's lowest and mean STI and
+// the spill of the state it chose, and may optimise the STI (--objective sti) under a spill limit
+// (--max-spill); --assess prints that row for the state given, and --coverage adds the zone's
+// PREFIX_sti.csv.
 #pragma once
 
 #include <QStringList>
@@ -24,7 +29,8 @@ enum ExportExitStatus
 {
     kExportSucceeded = 0,
     kExportWriteFailed = 1,
-    kExportNoMatchingState = 1, // --identify: an export, but no state writes exactly this file
+    kExportNoMatchingState = 1,    // --identify: an export, but no state writes exactly this file
+    kExportNoStateWithinSpill = 1, // --fit --max-spill: no state of the model keeps within it
     kExportBadInput = 2
 };
 

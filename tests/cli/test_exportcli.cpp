@@ -6,6 +6,7 @@
 #include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
+#include "coverage/room.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
 
@@ -214,6 +215,7 @@ private slots:
     void fitPrintsTheBest();
     void fitWritesTheFittedState();
     void coverageWithAZone();
+    void roomFitAndAssessment();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -499,10 +501,10 @@ void TestExportCli::badInput_data()
                                            << notFinite.arg("--listener-height", "");
     QTest::newRow("mount height without --coverage")
         << QStringList{"--mount-height", "3"} + writes << none
-        << "--mount-height applies only to --coverage, --fit and --save-design";
+        << "--mount-height applies only to --coverage, --fit, --assess and --save-design";
     QTest::newRow("listener height without --coverage")
         << QStringList{"--listener-height", "1"} + writes << none
-        << "--listener-height applies only to --coverage, --fit and --save-design";
+        << "--listener-height applies only to --coverage, --fit, --assess and --save-design";
     QTest::newRow("empty coverage prefix")
         << QStringList{"--coverage="} + writes << none << "--coverage needs a file name prefix";
     QTest::newRow("coverage to standard output")
@@ -608,7 +610,7 @@ void TestExportCli::badInput_data()
     QTest::newRow("zone for nothing") << zone + writes << none
                                       << "the audience zone (--near, --far, "
                                          "--far-listener-height) applies only to --fit, "
-                                         "--coverage and --save-design";
+                                         "--assess, --coverage and --save-design";
     QTest::newRow("fit with a balance")
         << QStringList{"--fit", "--balance", "0.5"} + zone << none << fitChooses.arg("--balance");
     QTest::newRow("fit with --all")
@@ -627,6 +629,93 @@ void TestExportCli::badInput_data()
     QTest::newRow("zone file in the log's place")
         << QStringList{"--coverage", "col", "--log", "col_zone.csv"} + zone << none
         << "--log col_zone.csv names the file of the export col_zone.csv; the log needs a file "
+           "of its own";
+
+    // The room: lists of the right length, values in range, the zone and the column inside it,
+    // and the options that need it.
+    const QStringList fit = QStringList{"--fit", "--model", "KR560M"} + zone + writes;
+    const QStringList room{"--room", "30,20,12", "--rt", "2.5"};
+    QTest::newRow("room of two numbers")
+        << fit + QStringList{"--room", "30,20", "--rt", "2"} << none
+        << "--room needs three numbers LENGTH,WIDTH,HEIGHT, not '30,20'";
+    QTest::newRow("room with a blank")
+        << fit + QStringList{"--room", "30,,12", "--rt", "2"} << none
+        << "--room needs three numbers LENGTH,WIDTH,HEIGHT, not '30,,12'";
+    QTest::newRow("two reverberation times")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "2,3"} << none
+        << "--rt needs one reverberation time or seven (125 Hz to 8 kHz), not '2,3'";
+    QTest::newRow("six noise levels")
+        << fit + room + QStringList{"--noise", "40,40,40,40,40,40"} << none
+        << "--noise needs seven levels (125 Hz to 8 kHz), not "
+           "'40,40,40,40,40,40'";
+    QTest::newRow("room without --rt") << fit + QStringList{"--room", "30,20,12"} << none
+                                       << "--room needs --rt, the reverberation time";
+    QTest::newRow("room too high") << fit + QStringList{"--room", "30,20,31", "--rt", "2"} << none
+                                   << "the room must be 2 m to 100 m long and wide and 2.5 m to "
+                                      "30 m high";
+    QTest::newRow("reverberation above 20")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "2,2,2,2,2,2,21"} << none
+        << "reverberation times must be from 0.1 s to 20 s";
+    QTest::newRow("noise above 120") << fit + room + QStringList{"--noise", "40,40,40,40,40,40,121"}
+                                     << none << "noise levels must be from 0 dB to 120 dB";
+    QTest::newRow("speech level below 40")
+        << fit + room + QStringList{"--speech-level", "39"} << none
+        << "the speech level must be from 40 dB(A) to 110 dB(A)";
+    QTest::newRow("speech level not finite") << fit + room + QStringList{"--speech-level", "inf"}
+                                             << none << notFinite.arg("--speech-level", "inf");
+    QTest::newRow("zone beyond the rear wall")
+        << fit + QStringList{"--room", "20,20,12", "--rt", "2"} << none
+        << "the audience zone (to 25 m) must end inside the room (20 m long)";
+    QTest::newRow("ears above the ceiling")
+        << QStringList{"--fit", "--model", "KR210M", "--near",
+                       "3",     "--far",   "25",     "--far-listener-height",
+                       "6"} +
+               QStringList{"--room", "30,20,5", "--rt", "2"}
+        << none << "the listeners' ears must be below the ceiling (5 m)";
+    QTest::newRow("column above the ceiling")
+        << fit + QStringList{"--room", "30,20,6", "--rt", "2"} << none
+        << "the column (up to 6.55 m) does not fit under the ceiling (6 m)";
+    QTest::newRow("one of the models above the ceiling")
+        << QStringList{"--fit", "--model", "any"} + zone +
+               QStringList{"--room", "30,20,6", "--rt", "2"}
+        << none << "the column (up to 6.55 m) does not fit under the ceiling (6 m) (KR560M)";
+    QTest::newRow("reverberation too short")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "3,3,0.4,3,3,3,3"} << none
+        << "reverberation time 0.4 s at 500 Hz is too short for a room of this size";
+    QTest::newRow("room without a zone")
+        << QStringList{"--coverage", "col"} + room << none
+        << "the room's STI needs an audience zone: --near and --far (or a design with one)";
+    QTest::newRow("room for nothing")
+        << zone + room + QStringList{"--save-design", "d.velarix"} << none
+        << "--room applies only to --fit, --assess and --coverage";
+    QTest::newRow("reverberation without a room")
+        << fit + QStringList{"--rt", "2"} << none
+        << "--rt describes the room; it needs --room and --rt";
+    QTest::newRow("spill limit without a room")
+        << fit + QStringList{"--max-spill", "0"} << none
+        << "--max-spill describes the room; it needs --room and --rt";
+    QTest::newRow("sti without a room")
+        << fit + QStringList{"--objective", "sti"} << none
+        << "--objective sti needs a room and an audience zone: --room, --rt, --near and --far";
+    QTest::newRow("assess without a room")
+        << QStringList{"--assess"} + zone << none
+        << "--assess needs a room and an audience zone: --room, --rt, --near and --far";
+    QTest::newRow("unknown objective") << fit + room + QStringList{"--objective", "level"} << none
+                                       << "unknown objective 'level' (spread or sti)";
+    QTest::newRow("objective without a fit")
+        << QStringList{"--objective", "sti", "--coverage", "col"} + zone + room << none
+        << "--objective applies only to --fit";
+    QTest::newRow("assess with a fit") << fit + room + QStringList{"--assess"} << none
+                                       << "--assess evaluates the state given; it cannot be "
+                                          "combined with --fit";
+    QTest::newRow("assess to standard output")
+        << QStringList{"--assess", "--output", "-"} + zone + room << none
+        << "--assess prints its table on standard output; --output needs a file name";
+    QTest::newRow("assess with --all")
+        << QStringList{"--assess", "--all", "."} + zone + room << none << withAll.arg("--assess");
+    QTest::newRow("sti file in the log's place")
+        << QStringList{"--coverage", "col", "--log", "col_sti.csv"} + zone + room << none
+        << "--log col_sti.csv names the file of the export col_sti.csv; the log needs a file "
            "of its own";
 }
 
@@ -1283,6 +1372,68 @@ void TestExportCli::identifyRefuses()
     QCOMPARE(run.standardOutput, QByteArray());
     QCOMPARE(QString::fromUtf8(run.standardError),
              "velarix-export: --identify " + file + ": " + message + "\n");
+}
+
+// With a room the fit's table gains the zone's STI and spill: the spread fit's state is the one
+// without a room, the STI fit's is the engine's, --assess of that state prints that very row,
+// and --coverage writes the zone's STI file. A spill limit that no state keeps is said.
+void TestExportCli::roomFitAndAssessment()
+{
+    const QStringList zone{"--near", "3", "--far", "25", "--model", "KR470T"};
+    const QStringList room{"--room", "30,20,12", "--rt", "2.5"};
+    const QByteArray header = "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,"
+                              "spill_db\n";
+    const Outcome plain = runExporter(QStringList{"--fit"} + zone, {work, {}, QString(), 0});
+    const Outcome bySpread =
+        runExporter(QStringList{"--fit"} + zone + room, {work, {}, QString(), 0});
+    QCOMPARE(bySpread.exitCode, 0);
+    QVERIFY(bySpread.standardOutput.startsWith(header));
+    const QByteArray spreadRow = bySpread.standardOutput.mid(header.size());
+    QCOMPARE(spreadRow.split(',').mid(0, 5).join(','),
+             plain.standardOutput.split('\n').value(1)); // same state, same spread
+
+    const Outcome bySti =
+        runExporter(QStringList{"--fit", "--objective", "sti", "--coverage", "hall"} + zone + room,
+                    {work, {}, QString(), 0});
+    QCOMPARE(bySti.exitCode, 0);
+    QCOMPARE(bySti.standardError, QByteArray());
+    QVERIFY(bySti.standardOutput.startsWith(header));
+    const QList<QByteArray> row = bySti.standardOutput.mid(header.size()).trimmed().split(',');
+    QCOMPARE(row.size(), 8);
+    AudienceZone expectedZone;
+    Room expectedRoom;
+    RoomFitOptions options;
+    const RoomFit fit = fitRoom(4, expectedZone, expectedRoom, options);
+    QCOMPARE(row[1].toInt(), fit.state.focalMin);
+    QCOMPARE(row[2].toInt(), fit.state.focalMax);
+    QCOMPARE(row[5], QByteArray::number(fit.figures.stiMin, 'f', 3));
+    QVERIFY(row[5].toDouble() >= spreadRow.split(',')[5].toDouble()); // the STI fit is no worse
+
+    const Outcome assessed = runExporter(
+        QStringList{"--assess", "--focal-min", row[1], "--focal-max", row[2], "--balance", row[3]} +
+            zone + room,
+        {work, {}, QString(), 0});
+    QCOMPARE(assessed.exitCode, 0);
+    QCOMPARE(assessed.standardOutput, bySti.standardOutput);
+
+    const QByteArray sti = contentOf(work + "/hall_sti.csv");
+    QCOMPARE(sti.count('\n'), 1 + 221); // 3.0 to 25.0 m
+    QVERIFY(sti.startsWith("distance_m,height_m,sti,mti_125,mti_250,mti_500,mti_1000,mti_2000,"
+                           "mti_4000,mti_8000\n3.0,1.200,0."));
+    double lowest = 1;
+    for (const QByteArray &line : sti.trimmed().split('\n').mid(1))
+        lowest = std::min(lowest, line.split(',')[2].toDouble());
+    QVERIFY(std::abs(lowest - row[5].toDouble()) <= 0.00051); // four decimals against three
+
+    const Outcome none = runExporter(
+        QStringList{"--fit", "--objective", "sti", "--max-spill", "-60", "--output", "none.xglc"} +
+            zone + room,
+        {work, {}, QString(), 0});
+    QCOMPARE(none.exitCode, 1);
+    QCOMPARE(none.standardOutput, header);
+    QCOMPARE(none.standardError,
+             QByteArray("velarix-export: no state of KR470T keeps the spill within -60 dB\n"));
+    QVERIFY(!QFile::exists(work + "/none.xglc"));
 }
 
 void TestExportCli::helpAndVersion()
