@@ -111,6 +111,7 @@ struct BandIntegral
     std::vector<double> tilt;       // radians
     std::vector<double> amplitude;  // linear response at the band
     std::vector<int> step;          // step of each driver
+    std::vector<double> series;     // the piston's (pistonSeries)
     std::vector<double> thetaNodes; // every theta node of the band
     std::vector<double> thetaWeights;
 };
@@ -136,27 +137,46 @@ void placeThetaNodes(BandIntegral &band, double density)
     }
 }
 
-// The drivers' terms in one direction: the arithmetic in one loop (vectorised), the piston's
-// table in another.
-VELARIX_WIDE_VECTORS void driverTerms(int count, const double *__restrict amplitude,
-                                      const double *__restrict offAxisCos,
-                                      const double *__restrict projection, double rho, double ka,
-                                      double cyclesPerMetre, const PistonTable &table,
-                                      double *__restrict u, double *__restrict re,
-                                      double *__restrict im)
+// The piston 2 J1(u) / u as its power series in x = u^2 / 4, sum over m of
+// (-1)^m x^m / (m! (m + 1)!), cut where the terms fall below 1e-13 for the band's largest u
+// (k a, the edge of the baffle): a polynomial, so the loop over drivers vectorises.
+std::vector<double> pistonSeries(double ka)
+{
+    const double largest = ka * ka / 4;
+    std::vector<double> coefficients{1.0};
+    double term = 1;
+    double magnitude = 1;
+    for (int m = 1; m < 200 && (m < 4 || magnitude > 1e-13); ++m) {
+        term *= -1.0 / (m * (m + 1.0));
+        magnitude = std::abs(term) * std::pow(largest, m);
+        coefficients.push_back(term);
+    }
+    return coefficients;
+}
+
+// The drivers' terms in one direction: each driver's amplitude, piston and phase factor.
+VELARIX_WIDE_VECTORS void
+driverTerms(int count, const double *__restrict amplitude, const double *__restrict offAxisCos,
+            const double *__restrict projection, double rho, double quarterKaSquared,
+            double cyclesPerMetre, const double *series, int seriesLength, double *__restrict x,
+            double *__restrict piston, double *__restrict re, double *__restrict im)
 {
     const double turns = cyclesPerMetre * rho;
     for (int d = 0; d < count; ++d) {
         const double c = rho * offAxisCos[d];
-        u[d] = ka * std::sqrt(std::max(0.0, 1 - c * c));
+        x[d] = quarterKaSquared * std::max(0.0, 1 - c * c); // (k a sin(alpha))^2 / 4
         const Phasor turn = fastUnitPhasor(turns * projection[d]);
         re[d] = amplitude[d] * turn.re;
         im[d] = amplitude[d] * turn.im;
     }
+    for (int d = 0; d < count; ++d)
+        piston[d] = series[seriesLength - 1];
+    for (int m = seriesLength - 2; m >= 0; --m)
+        for (int d = 0; d < count; ++d)
+            piston[d] = piston[d] * x[d] + series[m];
     for (int d = 0; d < count; ++d) {
-        const double directivity = table.withinSpan(u[d]);
-        re[d] *= directivity;
-        im[d] *= directivity;
+        re[d] *= piston[d];
+        im[d] *= piston[d];
     }
 }
 
@@ -165,11 +185,11 @@ VELARIX_WIDE_VECTORS void driverTerms(int count, const double *__restrict amplit
 void integrateShare(const BandIntegral &band, int share, double density, double *cross)
 {
     const int drivers = static_cast<int>(band.x.size());
-    const PistonTable &table = bandPistonTable();
     std::vector<double> offAxisCos(band.x.size());
     std::vector<double> projection(band.x.size());
     std::vector<double> amplitude(band.x.size());
-    std::vector<double> u(band.x.size());
+    std::vector<double> x(band.x.size());
+    std::vector<double> piston(band.x.size());
     std::vector<double> re(band.x.size());
     std::vector<double> im(band.x.size());
     std::vector<double> stepRe(static_cast<std::size_t>(band.steps));
@@ -202,7 +222,9 @@ void integrateShare(const BandIntegral &band, int share, double density, double 
             // Both signs of psi, and cos psi of the solid angle.
             const double weight = 2 * band.thetaWeights[i] * psiWeights[j] * rho;
             driverTerms(drivers, amplitude.data(), offAxisCos.data(), projection.data(), rho,
-                        band.ka, band.cyclesPerMetre, table, u.data(), re.data(), im.data());
+                        band.ka * band.ka / 4, band.cyclesPerMetre, band.series.data(),
+                        static_cast<int>(band.series.size()), x.data(), piston.data(), re.data(),
+                        im.data());
             std::fill(stepRe.begin(), stepRe.end(), 0.0);
             std::fill(stepIm.begin(), stepIm.end(), 0.0);
             for (int d = 0; d < drivers; ++d) {
@@ -246,6 +268,7 @@ BandIntegral bandIntegral(const CoverageColumn &column, int band, double density
         integral.step.push_back(driver.step);
         integral.reach = std::max(integral.reach, std::hypot(integral.x.back(), integral.z.back()));
     }
+    integral.series = pistonSeries(integral.ka);
     placeThetaNodes(integral, density);
     return integral;
 }
