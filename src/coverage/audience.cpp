@@ -52,11 +52,7 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
     if (count == 0 || steps < 2)
         return best;
 
-    // Both ends first: the nearest seats are usually the loudest, the farthest the quietest.
-    std::vector<int> order;
-    order.push_back(count - 1);
-    for (int i = 0; i < count - 1; ++i)
-        order.push_back(i);
+    std::vector<int> order = searchOrder(count);
 
     std::vector<double> gains(static_cast<std::size_t>(steps));
     std::vector<double> products(static_cast<std::size_t>(stepPairCount(steps)));
@@ -107,6 +103,16 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
 }
 
 } // namespace
+
+std::vector<int> searchOrder(int count)
+{
+    std::vector<int> order;
+    if (count > 0)
+        order.push_back(count - 1);
+    for (int i = 0; i < count - 1; ++i)
+        order.push_back(i);
+    return order;
+}
 
 std::string audienceZoneProblem(const AudienceZone &zone)
 {

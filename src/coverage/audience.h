@@ -93,6 +93,11 @@ private:
     std::vector<double> coefficients; // pairs per point
 };
 
+// The order in which a search first visits a zone's `count` points: the far end, then from the
+// near end on (the nearest seats are usually the loudest, the farthest the quietest or the
+// least intelligible).
+std::vector<int> searchOrder(int count);
+
 // The states a fit tries, per model.
 constexpr int kFitFocalMinCount = 26; // 0..25 %
 constexpr int kFitFocalMaxCount = 51; // 50..100 %

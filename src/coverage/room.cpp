@@ -471,10 +471,7 @@ StiShareBest searchStiShare(const RoomEvaluator &evaluator, int share, int share
     const int count = static_cast<int>(evaluator.points().size());
     if (count == 0 || steps < 2)
         return best;
-    std::vector<int> order;
-    order.push_back(count - 1);
-    for (int i = 0; i < count - 1; ++i)
-        order.push_back(i);
+    std::vector<int> order = searchOrder(count);
     std::vector<int> spillOrder(static_cast<std::size_t>(evaluator.spillPointCount()));
     for (std::size_t i = 0; i < spillOrder.size(); ++i)
         spillOrder[i] = static_cast<int>(i);

@@ -24,17 +24,6 @@ std::vector<double> gainsOf(int code, double focalMin, double focalMax, double b
     return gains;
 }
 
-AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars, double mount)
-{
-    AudienceZone zone;
-    zone.nearMetres = nearMetres;
-    zone.farMetres = farMetres;
-    zone.listeningHeight = ears;
-    zone.farListeningHeight = farEars;
-    zone.mountingHeight = mount;
-    return zone;
-}
-
 // One untilted driver at the column's bottom radiating the 100 Hz band only: there the piston is
 // all but omnidirectional (k a = 0.07), so the power is 1 / R^2 to within a few thousandths of a
 // dB.

@@ -137,17 +137,6 @@ std::vector<double> plainZoneSti(const CoverageColumn &column, const AudienceZon
     return result;
 }
 
-AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars, double mount)
-{
-    AudienceZone zone;
-    zone.nearMetres = nearMetres;
-    zone.farMetres = farMetres;
-    zone.listeningHeight = ears;
-    zone.farListeningHeight = farEars;
-    zone.mountingHeight = mount;
-    return zone;
-}
-
 double decibels(double ratio)
 {
     return 10 * std::log10(ratio);
@@ -160,6 +149,7 @@ class TestRoom : public QObject
     Q_OBJECT
 
 private slots:
+    void octavesAddUpToTheBandSum();
     void modulationTransferOfAnImpulseResponse();
     void columnPowerOfPistonsInTheirBaffle();
     void columnPowerOfOnePiston();
@@ -172,6 +162,30 @@ private slots:
     void spillSurfaces();
     void stiFitIsTheBruteForceBest();
 };
+
+void TestRoom::octavesAddUpToTheBandSum()
+{
+    // The octave 125 Hz starts at the 100 Hz band, and the seven octaves are the pink-noise
+    // level's bands: their coefficients add up to its coefficients at every point.
+    QCOMPARE(kBandFrequencies[kOctaveFirstBand], 100);
+    QCOMPARE(kBandFrequencies[kOctaveFirstBand + kOctaveCount * kBandsPerOctave - 1], 10000);
+    const PlanePower plane(coverageColumn(kArrayModels[4]));
+    const std::vector<PlanePoint> points{{1.0, 1.2}, {7.3, 4.0}, {25.0, 0.0}, {0.5, 12.0}};
+    const int pairs = plane.pairCount();
+    std::vector<double> summed(points.size() * static_cast<std::size_t>(pairs));
+    std::vector<double> octaves(summed.size() * kOctaveCount);
+    plane.coefficients(points.data(), static_cast<int>(points.size()), 2.5, summed.data());
+    plane.octaveCoefficients(points.data(), static_cast<int>(points.size()), 2.5, octaves.data());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (int pair = 0; pair < pairs; ++pair) {
+            double sum = 0;
+            for (int k = 0; k < kOctaveCount; ++k)
+                sum += octaves[(i * kOctaveCount + static_cast<std::size_t>(k)) * pairs +
+                               static_cast<std::size_t>(pair)];
+            const double expected = summed[i * pairs + static_cast<std::size_t>(pair)];
+            QVERIFY(std::abs(sum - expected) <= 1e-12 * std::abs(expected) + 1e-300);
+        }
+}
 
 void TestRoom::modulationTransferOfAnImpulseResponse()
 {
