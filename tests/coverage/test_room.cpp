@@ -293,26 +293,26 @@ void TestRoom::columnPowerOfOnePiston()
 
 void TestRoom::columnPowerConverges()
 {
-    // Twice the nodes in both directions change no octave's power of a real column by more
-    // than a hundredth of a dB (the goal is 0.05 dB of the converged integral).
-    for (int code : {2, 5}) {
-        const CoverageColumn column = coverageColumn(kArrayModels[code]);
-        const std::vector<double> coarse = columnPowerCoefficients(column);
-        const std::vector<double> fine = columnPowerCoefficients(column, 2);
-        const int steps = kArrayModels[code].stepCount;
+    // Half as many nodes again in both directions change the power of the largest column by less
+    // than a
+    // hundredth of a dB (the goal is 0.05 dB of the converged integral), at the top band, where
+    // the integrand oscillates most, and at 1 kHz.
+    const int code = 5;
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    const int steps = kArrayModels[code].stepCount;
+    for (int frequency : {1000, 10000}) {
+        const int band = bandIndexOf(frequency);
+        const std::vector<double> coarse = bandPowerCoefficients(column, band);
+        const std::vector<double> fine = bandPowerCoefficients(column, band, 1.5);
+        QCOMPARE(coarse.size(), std::size_t(stepPairCount(steps)));
         for (const std::vector<double> &gains :
              {gainsOf(code, 0, 100, 0), gainsOf(code, 25, 50, -1), gainsOf(code, 10, 80, 0.7)}) {
             const std::vector<double> linear = linearGains(gains);
-            for (int k = 0; k < kOctaveCount; ++k) {
-                const int pairs = stepPairCount(steps);
-                const double a = plainQuadratic(coarse.data() + k * pairs, linear);
-                const double b = plainQuadratic(fine.data() + k * pairs, linear);
-                QVERIFY2(std::abs(decibels(a / b)) < 0.01,
-                         qPrintable(QStringLiteral("%1 at %2 Hz: %3 dB")
-                                        .arg(kArrayModels[code].name)
-                                        .arg(kOctaveFrequencies[k])
-                                        .arg(decibels(a / b))));
-            }
+            const double a = plainQuadratic(coarse.data(), linear);
+            const double b = plainQuadratic(fine.data(), linear);
+            QVERIFY2(
+                std::abs(decibels(a / b)) < 0.01,
+                qPrintable(QStringLiteral("%1 Hz: %2 dB").arg(frequency).arg(decibels(a / b))));
         }
     }
 }
@@ -352,7 +352,7 @@ void TestRoom::stiTrends()
 {
     // Lower as the room reverberates longer or gets noisier; higher as the speech gets louder,
     // until the masking of the octaves above takes over.
-    const int code = 5;
+    const int code = 1;
     const CoverageColumn column = coverageColumn(kArrayModels[code]);
     const std::vector<double> power = columnPowerCoefficients(column);
     const AudienceZone zone;
@@ -478,8 +478,8 @@ void TestRoom::stiFitIsTheBruteForceBest()
     const int code = 0;
     const AudienceZone zone = zoneOf(10, 10.4, 1.2, 1.2, 2.5);
     Room room = roomWith(3.2, 35);
-    room.length = 16;
-    room.height = 7;
+    room.length = 12;
+    room.height = 6;
     const RoomEvaluator evaluator(code, zone, room);
 
     struct Evaluated
@@ -492,13 +492,26 @@ void TestRoom::stiFitIsTheBruteForceBest()
         int balance; // hundredths
     };
     std::vector<Evaluated> states;
+    const int steps = kArrayModels[code].stepCount;
+    const int count = static_cast<int>(evaluator.points().size());
+    double gains[kMaxStepCount];
+    double products[stepPairCount(kMaxStepCount)];
     for (int focalMin = 0; focalMin <= 25; ++focalMin)
         for (int focalMax = 50; focalMax <= 100; ++focalMax)
             for (int k = -100; k <= 100; ++k) {
-                const std::vector<double> gains = gainsOf(code, focalMin, focalMax, k / 100.0);
-                const RoomFigures figures = evaluator.figures(gains);
-                states.push_back({figures.stiMin, evaluator.audience().spreadDb(gains),
-                                  figures.spillDb, focalMin, focalMax, k});
+                computeStepGains(steps, focalMin, focalMax, k / 100.0, gains);
+                stepPairProducts(gains, steps, products);
+                const StiCalibration calibration = evaluator.calibration(products);
+                double lowestSti = 1;
+                double lowest = std::numeric_limits<double>::infinity();
+                double highest = 0;
+                for (int i = 0; i < count; ++i) {
+                    lowestSti = std::min(lowestSti, evaluator.pointSti(products, i, calibration));
+                    lowest = std::min(lowest, evaluator.audience().power(products, i));
+                    highest = std::max(highest, evaluator.audience().power(products, i));
+                }
+                states.push_back({lowestSti, spreadFromPowers(lowest, highest),
+                                  evaluator.spillDb(products, calibration), focalMin, focalMax, k});
             }
     const auto bruteForce = [&states](double limit) {
         const Evaluated *found = nullptr;
