@@ -51,6 +51,15 @@ double reverberantModulation(double directShare, double reverberationSeconds, do
     return std::abs(directShare + (1 - directShare) / std::complex<double>(1, omegaTau));
 }
 
+// Sabine's mean absorption of octave k: 0.161 V / (S T_k).
+double sabineAbsorption(const Room &room, std::size_t octave)
+{
+    const double volume = room.length * room.width * room.height;
+    const double surface =
+        2 * (room.length * room.width + room.length * room.height + room.width * room.height);
+    return 0.161 * volume / (surface * room.reverberationSeconds[octave]);
+}
+
 } // namespace
 
 std::string roomProblem(const Room &room, const AudienceZone &zone, const CoverageColumn &column)
@@ -88,9 +97,8 @@ std::string roomProblem(const Room &room, const AudienceZone &zone, const Covera
     if (top > room.height)
         return "the column (up to " + formatted("%.2f", top) +
                " m) does not fit under the ceiling (" + formatted("%g", room.height) + " m)";
-    const StiModel model(room);
     for (int k = 0; k < kOctaveCount; ++k)
-        if (!(model.absorption()[static_cast<std::size_t>(k)] < 1))
+        if (!(sabineAbsorption(room, static_cast<std::size_t>(k)) < 1))
             return "reverberation time " +
                    formatted("%g", room.reverberationSeconds[static_cast<std::size_t>(k)]) +
                    " s at " + std::to_string(kOctaveFrequencies[k]) +
@@ -166,7 +174,7 @@ StiModel::StiModel(const Room &room, FieldEvaluation evaluation)
     roomSurface =
         2 * (room.length * room.width + room.length * room.height + room.width * room.height);
     for (std::size_t k = 0; k < kOctaveCount; ++k) {
-        meanAbsorption[k] = 0.161 * roomVolume / (roomSurface * room.reverberationSeconds[k]);
+        meanAbsorption[k] = sabineAbsorption(room, k);
         constant[k] = roomSurface * meanAbsorption[k] / (1 - meanAbsorption[k]);
         speechIntensity[k] = std::pow(10.0, (room.speechLevelDbA + kMaleSpeechSpectrumDb[k]) / 10);
         noiseIntensity[k] = room.hasNoise ? std::pow(10.0, room.noiseDb[k] / 10) : 0;
@@ -491,6 +499,12 @@ StiShareBest searchStiShare(const RoomEvaluator &evaluator, int share, int share
             gainsOfState(stateAt(index), steps, gains.data());
             stepPairProducts(gains.data(), steps, products.data());
             const StiCalibration calibration = evaluator.calibration(products.data());
+            const double limitPower = limitRatio * calibration.zoneDirectMean;
+            // Until a state is admitted nothing prunes the seats, while a spill beyond the limit
+            // usually shows at the first surface point: then the spill goes first.
+            if (limited && best.index < 0 &&
+                !spillWithin(evaluator, products.data(), limitPower, spillOrder))
+                continue;
 
             double lowest = std::numeric_limits<double>::infinity();
             bool beaten = false;
@@ -512,8 +526,8 @@ StiShareBest searchStiShare(const RoomEvaluator &evaluator, int share, int share
                 if (!(spread < best.spread))
                     continue;
             }
-            if (limited && !spillWithin(evaluator, products.data(),
-                                        limitRatio * calibration.zoneDirectMean, spillOrder))
+            if (limited && best.index >= 0 &&
+                !spillWithin(evaluator, products.data(), limitPower, spillOrder))
                 continue;
             best.index = index;
             best.stiMin = lowest;
