@@ -1379,7 +1379,7 @@ void TestExportCli::identifyRefuses()
 // and --coverage writes the zone's STI file. A spill limit that no state keeps is said.
 void TestExportCli::roomFitAndAssessment()
 {
-    const QStringList zone{"--near", "3", "--far", "25", "--model", "KR470T"};
+    const QStringList zone{"--near", "3", "--far", "25", "--model", "KR210M"};
     const QStringList room{"--room", "30,20,12", "--rt", "2.5"};
     const QByteArray header = "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,"
                               "spill_db\n";
@@ -1403,7 +1403,7 @@ void TestExportCli::roomFitAndAssessment()
     AudienceZone expectedZone;
     Room expectedRoom;
     RoomFitOptions options;
-    const RoomFit fit = fitRoom(4, expectedZone, expectedRoom, options);
+    const RoomFit fit = fitRoom(0, expectedZone, expectedRoom, options);
     QCOMPARE(row[1].toInt(), fit.state.focalMin);
     QCOMPARE(row[2].toInt(), fit.state.focalMax);
     QCOMPARE(row[5], QByteArray::number(fit.figures.stiMin, 'f', 3));
@@ -1432,7 +1432,7 @@ void TestExportCli::roomFitAndAssessment()
     QCOMPARE(none.exitCode, 1);
     QCOMPARE(none.standardOutput, header);
     QCOMPARE(none.standardError,
-             QByteArray("velarix-export: no state of KR470T keeps the spill within -60 dB\n"));
+             QByteArray("velarix-export: no state of KR210M keeps the spill within -60 dB\n"));
     QVERIFY(!QFile::exists(work + "/none.xglc"));
 }
 
