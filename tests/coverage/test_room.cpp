@@ -6,6 +6,7 @@
 #include "coverage/room.h"
 #include "directfield.h"
 #include "syntheticcolumns.h"
+#include "teststates.h"
 
 #include <QtTest>
 
@@ -19,13 +20,6 @@ Q_DECLARE_METATYPE(AudienceZone)
 namespace {
 
 constexpr double kTestPi = 3.141592653589793;
-
-std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
-{
-    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
-    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
-    return gains;
-}
 
 Room roomWith(double reverberation, double noise = -1, double speech = 70)
 {
@@ -135,17 +129,6 @@ std::vector<double> plainZoneSti(const CoverageColumn &column, const AudienceZon
         result.push_back(sti);
     }
     return result;
-}
-
-AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars, double mount)
-{
-    AudienceZone zone;
-    zone.nearMetres = nearMetres;
-    zone.farMetres = farMetres;
-    zone.listeningHeight = ears;
-    zone.farListeningHeight = farEars;
-    zone.mountingHeight = mount;
-    return zone;
 }
 
 double decibels(double ratio)
