@@ -58,24 +58,26 @@ std::vector<ReportPlot> reportPlots(const SteeringState &state, const ReportCont
     polar.levelsDb = directivity.data() + band * kElevationCount;
 
     const std::array<QString, kReportPlotCount> captions = reportPlotCaptions(polar.frequency);
-    return {
-        {captions[0],
-         [shown, side, style](QPainter &painter, const QRectF &area) {
-             drawSectionMap(painter, area, side, style);
-         }},
-        {captions[1],
-         [shown, distance, style](QPainter &painter, const QRectF &area) {
-             drawDistancePlot(painter, area, distance, style);
-         }},
-        {captions[2],
-         [shown, map, style](QPainter &painter, const QRectF &area) {
-             drawDirectivityMap(painter, area, map, style);
-         }},
-        {captions[3],
-         [shown, polar, style](QPainter &painter, const QRectF &area) {
-             drawPolarPlot(painter, area, polar, style);
-         }},
+    std::vector<ReportPlot> plots(kReportPlotCount);
+    for (std::size_t i = 0; i < plots.size(); ++i)
+        plots[i].caption = captions[i];
+    plots[0].paint = [shown, side, style](QPainter &painter, const QRectF &area) {
+        drawSectionMap(painter, area, side, style);
     };
+    // Its map as large as the page's width allows, with no room left under it.
+    plots[0].heightFor = [side, style](double width) {
+        return sectionMapHeightFor(width, side, style);
+    };
+    plots[1].paint = [shown, distance, style](QPainter &painter, const QRectF &area) {
+        drawDistancePlot(painter, area, distance, style);
+    };
+    plots[2].paint = [shown, map, style](QPainter &painter, const QRectF &area) {
+        drawDirectivityMap(painter, area, map, style);
+    };
+    plots[3].paint = [shown, polar, style](QPainter &painter, const QRectF &area) {
+        drawPolarPlot(painter, area, polar, style);
+    };
+    return plots;
 }
 
 bool writeSteeringReport(const QString &path, const SteeringState &state,

@@ -489,6 +489,7 @@ WindowTestCase {
         activate(window);
         typeAndConfirm(control("balanceVal"), "0,4");
         activate(coverageWindow);
+        setZone(coverageWindow, "3", "25", "1,2");
 
         var folder = CoverageTesting.newFolder();
         CoverageTesting.answerSaveDialog(folder + "/hall");
@@ -507,6 +508,14 @@ WindowTestCase {
         compare(run.exitCode, 0, run.standardError);
         var hash = CoverageTesting.sha256Of(folder + "/ref.xglc");
         verify(hash.length === 64 && text.indexOf(hash) !== -1, "the EASE hash is not " + hash);
+        // The fitted best without "Fit" pressed: the engine's fit of the model for the zone, as
+        // velarix-report prints it.
+        var best = CoverageTesting.zoneFit(shownState());
+        verify(best.complete);
+        var fitted = "Fitted best: KR470M, focal range " + best.focalMin + " to " + best.focalMax
+                + " %, balance " + best.balance.toFixed(2) + ", spread " + best.spreadDb.toFixed(2)
+                + " dB";
+        verify(text.indexOf(fitted) !== -1, fitted + " not in " + text);
 
         CoverageTesting.answerSaveDialog(folder + "/missing/hall.pdf");
         mouseClick(coverageControl(coverageWindow, "saveReportButton"));
