@@ -273,19 +273,8 @@ ApplicationWindow {
                     Layout.topMargin: 6
                     spacing: 2
                     readonly property var columnWidths: [40, 60, 86, 92]
-                    // Room for six steps whatever the model, so that nothing below moves when the
-                    // model changes.
-                    Layout.preferredHeight: stepsHeader.height
-                                            + 6 * (stepRowSizer.implicitHeight + spacing)
-                    Label {
-                        id: stepRowSizer
-                        visible: false
-                        text: "0"
-                        font.family: "DejaVu Sans Mono"
-                    }
 
                     Row {
-                        id: stepsHeader
                         Repeater {
                             model: ["Step", "Drivers", "Gain (dB)", "Delay (ms)"]
                             Label {
@@ -721,7 +710,7 @@ ApplicationWindow {
             coverage: coverageWindow.coverage
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: Math.min(240, Layout.preferredHeight)
+            Layout.minimumHeight: Math.min(220, Layout.preferredHeight)
             Layout.preferredHeight: Math.ceil(fittingHeight)
             Layout.maximumHeight: Layout.preferredHeight
 

@@ -743,8 +743,9 @@ WindowTestCase {
         // Everything the window can show at once.
         var folder = CoverageTesting.newFolder();
         var path = folder + "/gallery-with-a-long-design-name.velarix";
+        // The model's steps as many as before: a longer steps table moves what is under it.
         verify(CoverageTesting.writeText(path, JSON.stringify({
-            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR330M",
             focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
             listeningHeight: 1.2, notes: "Gallery, aimed below the balcony front",
             audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
@@ -767,6 +768,8 @@ WindowTestCase {
             waitForRendering(coverageWindow.contentItem, 100);
             var tag = sizes[s].join(" x ") + " busy";
             checkLayout(coverageWindow, tag);
+            if (sizes[s][0] === 1240 && sizes[s][1] === 920)
+                compare(scroller.contentHeight, scroller.height, "the opening size scrolls");
             var places = controlPlaces(coverageWindow);
             for (var name in places)
                 compare(places[name], quiet[s][name], tag + ": " + name + " moved");
