@@ -80,9 +80,15 @@ void drawVerticalTitle(QPainter &painter, QPointF at, const QString &text)
     painter.restore();
 }
 
-std::vector<QString> wrappedLines(const QString &text, const QFont &font, double width)
+std::vector<QString> wrappedLines(const QString &text, const QFont &font, double width,
+                                  QPaintDevice *device)
 {
-    QTextLayout layout(text, font);
+    // Line ends in the text are kept (as line separators, which the layout breaks at).
+    QString laidOut = text;
+    laidOut.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font, device);
+    // A word longer than the line (a path, a link) is broken rather than run out of its place.
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -90,7 +96,9 @@ std::vector<QString> wrappedLines(const QString &text, const QFont &font, double
     std::vector<QString> lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1.0, width));
-        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+        lines.push_back(laidOut.mid(line.textStart(), line.textLength())
+                            .remove(QChar::LineSeparator)
+                            .trimmed());
     }
     layout.endLayout();
     return lines;

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 // How a plot is drawn besides its data.
@@ -56,10 +57,12 @@ void drawLabel(QPainter &painter, QPointF at, Qt::Alignment alignment, const QSt
 // A vertical axis title, read from the bottom up, centred on `at`.
 void drawVerticalTitle(QPainter &painter, QPointF at, const QString &text);
 
-// `text` broken into lines no wider than `width` (between words; a word longer than a line
-// anywhere), and drawn from `topLeft` in the painter's font, each line a font's height under the
-// last; the height the lines take.
-std::vector<QString> wrappedLines(const QString &text, const QFont &font, double width);
+// `text` broken into lines no wider than `width` (between words and at its own line ends; a word
+// longer than a line anywhere), measured on `device` (the screen's metrics without one), and
+// drawn from `topLeft` in the painter's font, each line a font's height under the last; the
+// height the lines take.
+std::vector<QString> wrappedLines(const QString &text, const QFont &font, double width,
+                                  QPaintDevice *device = nullptr);
 double wrappedHeight(const QFont &font, double width, const QString &text);
 double drawWrapped(QPainter &painter, QPointF topLeft, double width, const QString &text);
 

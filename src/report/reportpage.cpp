@@ -1,6 +1,7 @@
 #include "report/reportpage.h"
 
 #include "export/wholefile.h"
+#include "plots/plotparts.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -8,8 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 
@@ -137,23 +136,7 @@ QString metres(double value)
 // The notes broken into lines of the content's width; line ends in the text are kept.
 std::vector<QString> noteLines(const QString &notes, const QFont &font, QPaintDevice *device)
 {
-    QString text = notes;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font, device);
-    // A word longer than the line (a path, a link) is broken rather than run off the page.
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<QString> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kContentWidth);
-        lines.push_back(
-            text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedLines(notes, font, kContentWidth, device);
 }
 
 void drawHeader(QPainter &painter, const ReportContent &content)
