@@ -84,11 +84,10 @@ ApplicationWindow {
     }
 
     // Room for a text that comes and goes or changes its length: as high as `longestText` wraps
-    // at this width (in the same font), so that nothing below it moves when the text changes.
+    // at this width, so that nothing below it moves when the text changes.
     // The text itself is the child placed inside.
     component ReservedSpace: Item {
         property string longestText
-        property alias font: sizer.font
         Layout.fillWidth: true
         implicitHeight: sizer.implicitHeight
 
