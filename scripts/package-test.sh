@@ -157,6 +157,10 @@ if grep -qx -- "$exporter" <<<"$installed"; then
     cmp "${exported[0]}" "$root/tests/export/fixtures/$expected" ||
         fail "$name differs from tests/export/fixtures/$expected"
     echo "default export: $name, identical to $expected"
+    # A console exporter that loads QtCore and nothing of Qt's GUI, QML or widget libraries.
+    qt_links=$(ldd "$exporter" | grep -o 'libQt5[A-Za-z0-9]*' | sort -u | tr '\n' ' ')
+    [[ $qt_links == "libQt5Core " ]] || fail "$exporter links $qt_links"
+    echo "links: $qt_links"
 else
     fail "the package does not install $exporter"
 fi
@@ -165,6 +169,10 @@ step "velarix-report"
 # Without a display (and without any environment): a one-page PDF whose "Files" hash is the hash
 # of the default export checked above.
 grep -qx -- "$reporter" <<<"$installed" || fail "the package does not install $reporter"
+# Qt Gui for the PDF and its plots, nothing of Qt Quick, QML or the widgets.
+qt_links=$(ldd "$reporter" | grep -o 'libQt5[A-Za-z0-9]*' | sort -u | tr '\n' ' ')
+[[ $qt_links == "libQt5Core libQt5Gui " ]] || fail "$reporter links $qt_links"
+echo "links: $qt_links"
 mkdir "$work/report"
 run_clean "$work/report" "$reporter" --output report.pdf || fail "a default report exited with status $?"
 [[ $(head -c 5 "$work/report/report.pdf") == "%PDF-" ]] || fail "the report is not a PDF"

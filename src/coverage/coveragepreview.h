@@ -37,6 +37,16 @@ struct CoverageStep
 // coverage window, the CSV files and the report all show this one table.
 std::vector<CoverageStep> coverageSteps(const SteeringState &state);
 
+// Front-to-back uniformity of a level over distance: its median (dB) and the share of the
+// distances whose level lies within kUniformityHalfWidthDb of it (0 to 1).
+constexpr double kUniformityHalfWidthDb = 3;
+struct DistanceUniformity
+{
+    double medianDb = 0;
+    double shareWithin = 0;
+};
+DistanceUniformity distanceUniformity(const std::vector<double> &levelsDb);
+
 class CoveragePreview
 {
 public:

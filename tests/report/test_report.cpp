@@ -4,12 +4,16 @@
 // drawn in process (the plot areas are where the plots are painted; long notes go on page 2).
 #include "core/steering.h"
 #include "report/reportpage.h"
+#include "report/steeringreport.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -93,6 +97,58 @@ int lineWith(const QStringList &lines, const QString &text)
     return -1;
 }
 
+// One word of a PDF page as poppler places it, in points from the page's top-left corner.
+struct WordBox
+{
+    QString text;
+    QRectF box;
+};
+
+struct PageWords
+{
+    QSizeF size;
+    QList<WordBox> words;
+};
+
+// Every word of every page, as pdftotext -bbox-layout gives them.
+QList<PageWords> wordBoxes(const QString &pdf)
+{
+    QProcess process;
+    process.start(popplerTool("pdftotext"),
+                  {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PageWords> pages;
+    for (auto starts = page.globalMatch(xhtml); starts.hasNext();) {
+        const QRegularExpressionMatch found = starts.next();
+        pages.append({QSizeF(found.captured(1).toDouble(), found.captured(2).toDouble()), {}});
+        const int at = found.capturedEnd();
+        const int end = xhtml.indexOf(QLatin1String("</page>"), at);
+        for (auto words = word.globalMatch(xhtml.mid(at, end - at)); words.hasNext();) {
+            const QRegularExpressionMatch w = words.next();
+            pages.last().words.append(
+                {w.captured(5),
+                 QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                        QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+        }
+    }
+    return pages;
+}
+
+QString describe(const WordBox &word)
+{
+    return QStringLiteral("\"%1\" at %2,%3-%4,%5")
+        .arg(word.text)
+        .arg(word.box.left(), 0, 'f', 1)
+        .arg(word.box.top(), 0, 'f', 1)
+        .arg(word.box.right(), 0, 'f', 1)
+        .arg(word.box.bottom(), 0, 'f', 1);
+}
+
 constexpr int kRenderDpi = 50;
 
 // The PDF's pages rendered at kRenderDpi into `directory`, one image per page.
@@ -141,6 +197,15 @@ constexpr char kDesign[] = R"({"format": "velarix-design", "version": 1, "writte
  "audience": {"near": 3, "far": 25, "farListeningHeight": 1.6},
  "notes": "Stage left, gallery side"})";
 
+// The design above with other notes, written to `path`.
+bool writeDesign(const QString &path, const QString &notes)
+{
+    QJsonObject design = QJsonDocument::fromJson(kDesign).object();
+    design.insert(QStringLiteral("notes"), notes);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(design).toJson()) > 0;
+}
+
 // The report of a default state, drawn in process.
 ReportContent defaultContent(const QString &notes = QString())
 {
@@ -163,6 +228,8 @@ private slots:
     void initTestCase();
     void textHoldsTheStateAndTheHashesOfItsExports();
     void pageIsOneWithEveryPlotDrawn();
+    void wordsStayApartInsideTheMargins_data();
+    void wordsStayApartInsideTheMargins();
     void plotAreasAreWhereThePlotsArePainted_data();
     void plotAreasAreWhereThePlotsArePainted();
     void longNotesContinueOnASecondPage();
@@ -269,9 +336,82 @@ void TestReport::pageIsOneWithEveryPlotDrawn()
              0);
     const QList<QImage> pages = renderedPages(pdf, work.path());
     QCOMPARE(pages.size(), 1);
-    for (const QRectF &area : reportPlotAreas())
+    // Where the page puts the plots for the design's notes and zone.
+    SteeringState state;
+    state.setModel(4);
+    ReportSetting setting;
+    setting.notes = QStringLiteral("Stage left, gallery side");
+    const ReportContent content =
+        reportContent(state, {&state.model(), state.stepGains().data(), 10, 80, 0}, setting);
+    for (const QRectF &area : reportPlotAreas(content, reportPlots(state, content)))
         QVERIFY2(inkShare(pages.front(), area) > kDrawnShare,
                  qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(area.x()).arg(area.y())));
+}
+
+void TestReport::wordsStayApartInsideTheMargins_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("pageCount");
+    QTest::newRow("short notes") << QStringLiteral("Stage left") << 1;
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("Note line %1: aimed below the balcony front, checked on site.")
+                     .arg(i);
+    QTest::newRow("long notes") << lines.join('\n') << 2;
+}
+
+// As a reader sees the page: no word over another, every word inside the page's margins (15 mm),
+// and no gap between the first page's blocks taller than two lines of text.
+void TestReport::wordsStayApartInsideTheMargins()
+{
+    QFETCH(QString, notes);
+    QFETCH(int, pageCount);
+    QTemporaryDir work;
+    const QString design = work.filePath(QStringLiteral("hall.velarix"));
+    QVERIFY(writeDesign(design, notes));
+    const QString pdf = work.filePath(QStringLiteral("hall.pdf"));
+    const Outcome made =
+        report({QStringLiteral("--design"), design, QStringLiteral("--output"), pdf}, work.path());
+    QCOMPARE(made.exitCode, 0);
+    const QList<PageWords> pages = wordBoxes(pdf);
+    QCOMPARE(pages.size(), pageCount);
+
+    constexpr double kMarginPoints = 15 / 25.4 * 72;
+    constexpr double kSlack = 0.01; // poppler's rounding
+    for (const PageWords &page : pages) {
+        QVERIFY(page.words.size() > 10);
+        const QRectF inside =
+            QRectF(QPointF(0, 0), page.size)
+                .adjusted(kMarginPoints, kMarginPoints, -kMarginPoints, -kMarginPoints)
+                .adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        // Axis labels drawn too close run together into one word ("31 63125250500 1k").
+        static const QRegularExpression runTogether(
+            QStringLiteral("^\\d{6,}$|^(\\d+k){2,}$|\u00b0.*\u00b0"));
+        for (int i = 0; i < page.words.size(); ++i) {
+            const WordBox &word = page.words[i];
+            QVERIFY2(inside.contains(word.box), qPrintable(describe(word)));
+            QVERIFY2(!runTogether.match(word.text).hasMatch(), qPrintable(describe(word)));
+            const QRectF shrunk = word.box.adjusted(kSlack, kSlack, -kSlack, -kSlack);
+            for (int j = i + 1; j < page.words.size(); ++j)
+                QVERIFY2(!shrunk.intersects(page.words[j].box),
+                         qPrintable(describe(word) + " and " + describe(page.words[j])));
+        }
+    }
+
+    // The first page's text from its first line to its last, with no empty band taller than two
+    // lines (12.5 pt each) between one word's bottom and the next word's top.
+    QList<QRectF> boxes;
+    for (const WordBox &word : pages.front().words)
+        boxes << word.box;
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    double reached = boxes.front().bottom();
+    for (const QRectF &box : boxes) {
+        QVERIFY2(box.top() - reached <= 2 * 12.5,
+                 qPrintable(
+                     QStringLiteral("an empty band from %1 to %2 pt").arg(reached).arg(box.top())));
+        reached = std::max(reached, box.bottom());
+    }
 }
 
 void TestReport::plotAreasAreWhereThePlotsArePainted_data()
@@ -287,7 +427,7 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     QFETCH(int, painted);
     std::vector<ReportPlot> plots;
     for (int i = 0; i < kReportPlotCount; ++i) {
-        plots.push_back({QStringLiteral("plot %1").arg(i), nullptr});
+        plots.push_back({QStringLiteral("plot %1").arg(i), nullptr, nullptr});
         if (i == painted)
             plots.back().paint = [](QPainter &painter, const QRectF &area) {
                 painter.fillRect(area.adjusted(-30, -30, 30, 30), Qt::darkBlue);
@@ -299,7 +439,7 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     QVERIFY2(writeReport(pdf, defaultContent(), plots, &reason), qPrintable(reason));
     const QList<QImage> pages = renderedPages(pdf, work.path());
     QCOMPARE(pages.size(), 1);
-    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas();
+    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas(defaultContent(), plots);
     for (int i = 0; i < kReportPlotCount; ++i) {
         const double share = inkShare(pages.front(), areas[static_cast<std::size_t>(i)]);
         if (i == painted)
