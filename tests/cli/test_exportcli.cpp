@@ -371,6 +371,15 @@ void TestExportCli::adjustedValues_data()
                                               "velarix-export: --focal-max 49.4 adjusted to 50\n")
                                 << QByteArray("Focal 25-50, Bal: 0.00")
                                 << QByteArray("-6.02 0.00 -30.01") << QList<double>{26, 49.4, 0};
+    // A balance that rounds to zero is described as the window shows it: 0.00, never -0.00.
+    QTest::newRow("balance -0") << QStringList{"--balance", "-0"} << QByteArray()
+                                << QByteArray("Focal 0-100, Bal: 0.00")
+                                << QByteArray("0.00 0.00 0.00") << QList<double>{0, 100, -0.0};
+    QTest::newRow("balance rounded to zero from below")
+        << QStringList{"--balance", "-0.004"}
+        << QByteArray("velarix-export: --balance -0.004 adjusted to 0\n")
+        << QByteArray("Focal 0-100, Bal: 0.00") << QByteArray("0.00 0.00 0.00")
+        << QList<double>{0, 100, -0.004};
     QTest::newRow("accepted as given")
         << QStringList{"--focal-min", "20", "--balance", "-1"} << QByteArray()
         << QByteArray("Focal 20-100, Bal: -1.00") << QByteArray("1.56 0.00 -6.00")

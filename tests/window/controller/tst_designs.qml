@@ -51,12 +51,6 @@ WindowTestCase {
         reactivate();
     }
 
-    // Keys go to the active window: after a dialog, the main window takes them again.
-    function reactivate() {
-        window.requestActivate();
-        tryVerify(function () { return window.active; }, 5000, "the window is not active again");
-    }
-
     // The controller's lines of changed values since the last call.
     function changeLines() {
         return DiagnosticLog.take().filter(function (line) { return /changed to/.test(line); });

@@ -97,6 +97,48 @@ WindowTestCase {
         compare(firstDifference(saved, expected), -1, "the first byte that differs");
     }
 
+    // A typed balance that rounds to zero is 0 everywhere: the field, the CATT description
+    // ("Bal: 0.00", as velarix-export writes it for the same text), the design saved at the same
+    // moment, and Open… of that export, which traces it back to balance 0.
+    function test_balanceRoundingToZero_data() {
+        return [
+            { tag: "-0", typed: "-0" },
+            { tag: "-0.004", typed: "-0.004" },
+            { tag: "-0,001", typed: "-0,001" },
+        ];
+    }
+
+    function test_balanceRoundingToZero(data) {
+        typeAndConfirm(control("balanceVal"), data.typed);
+        compare(control("balanceVal").text, "0");
+
+        var folder = ExportFiles.newFolder();
+        SaveDialogs.answerWith(folder + "/zero.CTA");
+        mouseClick(control("saveBtnCatt"));
+        var saved = ExportFiles.bytes(folder + "/zero.CTA");
+        verify(saved.indexOf("DESCRIPTION = \"Velarix model: KR330M, Focal 0-100, Bal: 0.00\"\r\n")
+               !== -1, saved.substring(0, 120));
+        var run = ExportFiles.runExporter(["--balance", data.typed.replace(",", "."), "--format",
+                                           "catt", "--output", folder + "/reference.CTA"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(saved === ExportFiles.bytes(folder + "/reference.CTA"),
+               "the saved file is not the exporter's");
+
+        reactivate();
+        SaveDialogs.answerWith(folder + "/zero.velarix");
+        keySequence("Ctrl+S");
+        var design = ExportFiles.bytes(folder + "/zero.velarix");
+        verify(design.indexOf("\"balance\": 0,") !== -1, design);
+
+        reactivate();
+        SaveDialogs.answerWith(folder + "/zero.CTA");
+        keySequence("Ctrl+O");
+        var document = control("designDocument");
+        compare(document.messageIsError, false, document.message);
+        compare(document.message,
+                "zero.CTA matches one state; restored it: KR330M, focal 0-100 %, balance 0.");
+    }
+
     // Space activates a focused button (its own clicked signal fires), Return and Enter do not;
     // none of them may reach the save flow. A dialog that opened anyway is cancelled and seen.
     function test_keyboardActivatedButtonSavesNothing_data() {
