@@ -84,9 +84,13 @@ ApplicationWindow {
     // user's changes make, and logs them; the coverage preview follows as always. Returns what
     // the controls hold afterwards, which is what the controller accepted.
     function applySteering(modelCode, focalMinValue, focalMaxValue, balanceValue, heightValue) {
-        if (modelCode >= 0 && modelCode < 6 && columnModelSelection.currentIndex !== modelCode) {
-            columnModelSelection.currentIndex = modelCode;
-            columnModelSelection.activated(modelCode);
+        if (modelCode >= 0 && modelCode < 6) {
+            if (columnModelSelection.currentIndex !== modelCode) {
+                columnModelSelection.currentIndex = modelCode;
+                columnModelSelection.activated(modelCode);
+            }
+            // Text still typed into the box gives way to the model now in use.
+            columnModelSelection.editText = columnModelSelection.textAt(modelCode);
         }
         columnRangeSlider.first.value = focalMinValue;
         columnRangeSlider.second.value = focalMaxValue;
@@ -129,6 +133,7 @@ ApplicationWindow {
     }
 
     function saveDesign() {
+        settleModelBox();
         var path = designDocument.chooseDesignFile();
         if (path === "")
             return;
@@ -154,6 +159,7 @@ ApplicationWindow {
     // The steering report of the window's state, as the coverage window's "Save report…" writes
     // it (the coverage model holds the heights and the zone).
     function saveReport() {
+        settleModelBox();
         var path = coveragePreview.chooseReportFile();
         if (path === "")
             return;
@@ -161,13 +167,71 @@ ApplicationWindow {
         showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
     }
 
+    // The last open or save's message shows for a while (longer for an error); a note on the
+    // Model box stays as long as the box names no model.
     property string cornerMessage: ""
     property bool cornerMessageIsError: false
+    property bool cornerMessageShown: false
     function showCornerMessage(text, isError) {
         cornerMessage = text;
         cornerMessageIsError = isError;
-        if (text !== "")
-            designMessage.open();
+        cornerMessageShown = text !== "";
+        if (cornerMessageShown)
+            cornerMessageTimer.restart();
+    }
+
+    Timer {
+        id: cornerMessageTimer
+        interval: cornerMessageIsError ? 15000 : 6000
+        onTriggered: cornerMessageShown = false
+    }
+
+    // The catalogue row whose model a text names, in any letter case and with blanks around it
+    // ignored; -1 for none (rows a user appended are no models).
+    function catalogueRowNamed(text) {
+        var name = String(text).trim().toUpperCase();
+        for (var row = 0; row < 6; ++row) {
+            if (listModel.get(row).value === name)
+                return row;
+        }
+        return -1;
+    }
+
+    // Text in the Model box that names a model is taken as choosing that row from the list, and
+    // the box then shows the model's own name. With `onlyIfChanged` a name of the model already in
+    // use only gets its own spelling back (leaving the box is no new choice). The combo box itself
+    // makes the named row current when it loses the focus, without activating it: the model in
+    // use is the one the coverage preview took from the controller. Returns whether a model was
+    // chosen.
+    function chooseTypedModel(onlyIfChanged) {
+        var combo = columnModelSelection;
+        var row = catalogueRowNamed(combo.editText);
+        if (row === -1)
+            return false;
+        var chosen = !onlyIfChanged || row !== coveragePreview.modelCode;
+        if (combo.currentIndex !== row)
+            combo.currentIndex = row;
+        if (chosen)
+            combo.activated(row);
+        combo.editText = combo.textAt(row);
+        return chosen;
+    }
+
+    // Before anything is saved: a model name still being typed is taken, so that the file holds
+    // the model the box shows.
+    function settleModelBox() {
+        chooseTypedModel(true);
+    }
+
+    // While the Model box shows no model (a row that is not one, other text, or nothing), the
+    // corner says which model the exports hold.
+    readonly property string modelNote: {
+        var shown = columnModelSelection.editText.trim();
+        if (catalogueRowNamed(shown) !== -1)
+            return "";
+        var inUse = coveragePreview.modelName;
+        return shown === "" ? "The Model box is empty: exports stay " + inUse
+                            : shown + " is not a model: exports stay " + inUse;
     }
 
     Shortcut {
@@ -383,13 +447,16 @@ ApplicationWindow {
                     textRole: "value"
                     model: listModel
 
-                    // A typed name of a row, in any letter case, chooses that row exactly as
-                    // the list does (the combo box's own search ignores the case too).
+                    // A typed name of a model, in any letter case and with blanks around it, chooses
+                    // that row exactly as the list does; so does a typed name of an appended row
+                    // (the combo box's own search ignores the case too).
                     // Typed text that names no row becomes a row of its own; the controller
                     // hears of it only when that row is activated. When no row matched, no row
                     // is current after the first Return, and the second Return appends the
                     // text. A blank text never becomes a row.
                     onAccepted: {
+                        if (chooseTypedModel(false))
+                            return;
                         var typedRow = find(editText, Qt.MatchFixedString);
                         if (typedRow !== -1) {
                             currentIndex = typedRow;
@@ -400,6 +467,12 @@ ApplicationWindow {
                         }
                     }
                     onActivated: coveragePreview.setModel(velarix.updateModel(currentIndex))
+                    // Leaving the box (Tab, a click elsewhere, another window) takes a typed model
+                    // name as Return does.
+                    onActiveFocusChanged: {
+                        if (!activeFocus)
+                            chooseTypedModel(true);
+                    }
                 }
             }
 
@@ -568,29 +641,38 @@ ApplicationWindow {
                     id: saveBtnCatt
                     objectName: "saveBtnCatt"
                     text: "Save CATT File as"
-                    onMouseClicked: velarix.saveAsFile("catt")
+                    onMouseClicked: {
+                        settleModelBox();
+                        velarix.saveAsFile("catt");
+                    }
                 }
 
                 SaveButton {
                     id: saveBtnEase
                     objectName: "saveBtnEase"
                     text: "Save EASE File as"
-                    onMouseClicked: velarix.saveAsFile("ease")
+                    onMouseClicked: {
+                        settleModelBox();
+                        velarix.saveAsFile("ease");
+                    }
                 }
             }
         }
     }
 
-    // What the last open or save did, for a while, under the top-right corner: the window keeps
-    // its declared rows (the coverage window shows the design's name and notes).
+    // What the last open or save did, for a while, and the Model box's note while it holds,
+    // under the top-right corner: the window keeps its declared rows (the coverage window shows
+    // the design's name and notes).
     ToolTip {
         id: designMessage
         objectName: "designMessage"
         x: page.width - width - 4
         y: coverageButton.y + coverageButton.height + 4
         width: Math.min(implicitWidth, page.width - 8)
-        timeout: cornerMessageIsError ? 15000 : 6000
-        text: cornerMessage
+        closePolicy: Popup.NoAutoClose
+        visible: cornerMessageShown || modelNote !== ""
+        text: !cornerMessageShown ? modelNote
+              : modelNote === "" ? cornerMessage : cornerMessage + "\n" + modelNote
     }
 
     // Files dragged onto the window: one local file is accepted and opened.

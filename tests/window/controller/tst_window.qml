@@ -450,31 +450,59 @@ WindowTestCase {
         compare(String(held[data.field]()), data.shown);
     }
 
-    // A typed name that is in the list, in any letter case, chooses that row as the list does:
-    // the controller, the coverage preview and the next export follow. Another name becomes a row
-    // at the second Return that the controller ignores; a blank text never becomes a row.
+    // Text in the Model box that names a model, in any letter case, with blanks around it or
+    // completed by the box, is taken exactly as choosing it from the list when the user presses
+    // Return or leaves the box (Tab, or a click on a save button): the box then shows the model's
+    // own name, and the controller, the coverage preview and the next export follow. Another name
+    // becomes a row at the second Return that the controller ignores, and the corner says which
+    // model the exports hold while the box shows no model; a blank text never becomes a row.
+    // `keys` are typed one at a time; `finish` is "return", "tab" or "save" (the save click).
     function test_typedModelName_data() {
         return [
-            { tag: "known name in lower case", typed: "kr210m", returns: 1, rows: 6,
+            { tag: "lower case, Return", keys: "kr210m", finish: "return", rows: 6,
               shown: "KR210M", model: "KR210M", code: 0 },
-            { tag: "known name as listed", typed: "KR560M", returns: 1, rows: 6, shown: "KR560M",
-              model: "KR560M", code: 5 },
-            { tag: "unknown name", typed: "KR999X", returns: 2, rows: 7, shown: "KR999X",
-              model: "KR330M" },
-            { tag: "empty text", typed: "", returns: 2, rows: 6, shown: "", model: "KR330M" },
-            { tag: "blank text", typed: "   ", returns: 2, rows: 6, shown: "", model: "KR330M" },
+            { tag: "as listed, Return", keys: "KR560M", finish: "return", rows: 6,
+              shown: "KR560M", model: "KR560M", code: 5 },
+            { tag: "trailing blank, Return", keys: "KR210M ", finish: "return", rows: 6,
+              shown: "KR210M", model: "KR210M", code: 0 },
+            { tag: "mixed case, Tab", keys: "Kr470t", finish: "tab", rows: 6, shown: "KR470T",
+              model: "KR470T", code: 4 },
+            { tag: "completed by the box, Tab", keys: "kr330t", finish: "tab", rows: 6,
+              shown: "KR330T", model: "KR330T", code: 2 },
+            { tag: "blanks around it, left by the save click", keys: " kr470m  ", finish: "save",
+              rows: 6, shown: "KR470M", model: "KR470M", code: 3 },
+            // Leaving the box with the model in use is no new choice: only its spelling changes.
+            { tag: "the current model, Tab", keys: "kr330m", finish: "tab", rows: 6,
+              shown: "KR330M", model: "KR330M" },
+            { tag: "unknown name, two Returns", keys: "KR999X", finish: "return", returns: 2,
+              rows: 7, shown: "KR999X", model: "KR330M",
+              note: "KR999X is not a model: exports stay KR330M" },
+            { tag: "unknown name, Tab", keys: "KR999X", finish: "tab", rows: 6, shown: "KR999X",
+              model: "KR330M", note: "KR999X is not a model: exports stay KR330M" },
+            { tag: "empty text", keys: "", finish: "return", returns: 2, rows: 6, shown: "",
+              model: "KR330M", note: "The Model box is empty: exports stay KR330M" },
+            { tag: "blank text", keys: "   ", finish: "return", returns: 2, rows: 6, shown: "",
+              model: "KR330M", note: "The Model box is empty: exports stay KR330M" },
         ];
     }
 
     function test_typedModelName(data) {
         var combo = control("columnModelSelection");
+        var folder = ExportFiles.newFolder();
         DiagnosticLog.take();
 
-        typeInto(combo.contentItem, data.typed);
-        if (data.typed === "")
+        typeInto(combo.contentItem, data.keys);
+        if (data.keys === "")
             keyClick(Qt.Key_Backspace);
-        for (var i = 0; i < data.returns; ++i)
-            keyClick(Qt.Key_Return);
+        SaveDialogs.answerWith(folder + "/typed.xglc");
+        if (data.finish === "save") {
+            mouseClick(control("saveBtnEase"));
+        } else {
+            var returns = data.returns === undefined ? 1 : data.returns;
+            for (var i = 0; i < returns; ++i)
+                keyClick(data.finish === "tab" ? Qt.Key_Tab : Qt.Key_Return);
+            verify(data.finish !== "tab" || !combo.activeFocus, "Tab did not leave the box");
+        }
 
         compare(combo.count, data.rows);
         compare(combo.editText.trim(), data.shown);
@@ -482,10 +510,13 @@ WindowTestCase {
                 : ["Model changed to  " + data.model + "  (code " + data.code + " )"]);
         compare(ControllerReference.stateOf(control("velarix")).model, data.model);
         compare(control("coveragePreview").modelName, data.model);
+        var message = control("designMessage");
+        tryCompare(message, "visible", data.note !== undefined, 5000, "the corner message");
+        if (data.note !== undefined)
+            compare(message.text, data.note);
 
-        var folder = ExportFiles.newFolder();
-        SaveDialogs.answerWith(folder + "/typed.xglc");
-        mouseClick(control("saveBtnEase"));
+        if (data.finish !== "save")
+            mouseClick(control("saveBtnEase"));
         compare(SaveDialogs.dialogs().length, 1, "save dialogs opened");
         var proposed = SaveDialogs.dialogs()[0].fileName;
         verify(proposed.indexOf("-Velarix_" + data.model + "_custom.xglc") !== -1, proposed);
@@ -496,6 +527,7 @@ WindowTestCase {
         verify(saved.length > 0, "nothing saved");
         verify(saved === ExportFiles.bytes(folder + "/reference.xglc"),
                "the saved file is not the exporter's for " + data.model);
+        compare(combo.editText.trim(), data.shown, "after the save");
     }
 
     // Applying a steering (a fitted state, an opened design) moves the controls as a user would:
