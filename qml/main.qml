@@ -135,8 +135,10 @@ ApplicationWindow {
     function saveDesign() {
         settleModelBox();
         var path = designDocument.chooseDesignFile();
-        if (path === "")
+        if (path === "") {
+            showDesignMessage(); // why nothing was asked, if anything
             return;
+        }
         designDocument.save(path);
         showDesignMessage();
     }
@@ -161,8 +163,10 @@ ApplicationWindow {
     function saveReport() {
         settleModelBox();
         var path = coveragePreview.chooseReportFile();
-        if (path === "")
+        if (path === "") {
+            showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
             return;
+        }
         coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes);
         showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
     }

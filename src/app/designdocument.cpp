@@ -122,6 +122,12 @@ QString DesignDocument::chooseFileToOpen()
 QString DesignDocument::chooseDesignFile()
 {
     clearMessage();
+    const QString zoneRefusal =
+        coverage ? coverage->invalidZoneRefusal(QStringLiteral("design")) : QString();
+    if (!zoneRefusal.isEmpty()) {
+        setMessage(zoneRefusal, true);
+        return QString();
+    }
     QString proposed = designName;
     if (proposed.isEmpty()) {
         const char *model = controller ? controller->model().name : kArrayModels[0].name;
@@ -209,28 +215,24 @@ void DesignDocument::finishOpening()
         coverage->setListeningHeight(asked.listeningHeight);
     }
 
-    // Every value that did not arrive as the file asked for it: the controller rounds and bounds
-    // what it accepts, the sliders keep their ranges, the coverage preview its height ranges.
+    // Every value that did not arrive as the file asked for it, said as the command line says it:
+    // the controller rounds and bounds what it accepts.
     QStringList adjusted;
-    const auto compare = [&adjusted](const char *what, double requested, double taken) {
+    const auto compare = [&adjusted](const char *key, double requested, double taken) {
         if (requested != taken)
-            adjusted << QStringLiteral("%1 %2 adjusted to %3")
-                            .arg(QLatin1String(what), shortest(requested), shortest(taken));
+            adjusted << designAdjustment(key, requested, taken);
     };
     if (controller) {
         const Design held = designOf(*controller);
-        if (held.modelCode != asked.modelCode)
-            adjusted << QStringLiteral("model %1 not taken (still %2)")
-                            .arg(QLatin1String(asked.modelName()), QLatin1String(held.modelName()));
-        compare("focal range start", asked.focalMin, held.focalMin);
-        compare("focal range end", asked.focalMax, held.focalMax);
+        compare("focalMin", asked.focalMin, held.focalMin);
+        compare("focalMax", asked.focalMax, held.focalMax);
         compare("balance", asked.balance, held.balance);
         if (!fromExport)
-            compare("column height", asked.columnHeight, held.columnHeight);
+            compare("columnHeight", asked.columnHeight, held.columnHeight);
     }
     if (!fromExport && coverage) {
-        compare("mounting height", asked.mountingHeight, coverage->mountingHeight());
-        compare("listening height", asked.listeningHeight, coverage->listeningHeight());
+        compare("mountingHeight", asked.mountingHeight, coverage->mountingHeight());
+        compare("listeningHeight", asked.listeningHeight, coverage->listeningHeight());
     }
 
     designName = info.completeBaseName();
@@ -262,6 +264,10 @@ void DesignDocument::finishOpening()
     const bool zoneChanged = kept.hasAudience || asked.hasAudience;
     kept.hasAudience = asked.hasAudience;
     kept.audience = asked.audience;
+    // The coverage model holds the zone on screen, whether its window was ever opened or not, so
+    // that a report made now shows the design's zone.
+    if (coverage)
+        coverage->setZoneMap(audience());
     if (zoneChanged)
         emit audienceChanged();
     QString text = QStringLiteral("Opened design %1").arg(designName);
@@ -276,6 +282,13 @@ bool DesignDocument::save(const QString &path)
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!controller) {
         setMessage(QStringLiteral("The design was not saved: the window has no controller."), true);
+        return false;
+    }
+    // The zone on screen cannot be: the design would silently hold another one.
+    const QString zoneRefusal =
+        coverage ? coverage->invalidZoneRefusal(QStringLiteral("design")) : QString();
+    if (!zoneRefusal.isEmpty()) {
+        setMessage(zoneRefusal, true);
         return false;
     }
     Design extras = kept;

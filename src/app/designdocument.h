@@ -58,7 +58,8 @@ public:
     // last folder used); empty when cancelled. Clears the last message.
     Q_INVOKABLE QString chooseFileToOpen();
     // Asks where to save the design, proposing the design's name (or a dated one); the answer
-    // ends in ".velarix". Empty when cancelled. Clears the last message.
+    // ends in ".velarix". Empty when cancelled, or (with the message saying why) while the
+    // audience zone on screen cannot be. Clears the last message.
     Q_INVOKABLE QString chooseDesignFile();
 
     // Reads a design (.velarix, or any file that holds a JSON object) or identifies an export.
@@ -72,7 +73,8 @@ public:
     Q_INVOKABLE void finishOpening();
 
     // Writes the design of the controller's state, the coverage heights and the kept zone and
-    // notes to `path`, completely or not at all, and says so.
+    // notes to `path`, completely or not at all, and says so. Writes nothing while the audience
+    // zone on screen cannot be.
     Q_INVOKABLE bool save(const QString &path);
 
     // The local file a dropped URL names; empty for anything else.

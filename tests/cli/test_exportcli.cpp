@@ -551,6 +551,14 @@ void TestExportCli::badInput_data()
     QTest::newRow("design, then a bad option")
         << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
         << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("design of a focal range end the window cannot show")
+        << QStringList{"--focal-max", "102", "--save-design", "d.velarix"} + writes << none
+        << "--save-design keeps a focal range end of at most 100, which the window can show; not "
+           "'102'";
+    QTest::newRow("design with a zone that cannot be")
+        << design + writes << QByteArray(kStageLeft).replace("\"near\": 3", "\"near\": 0.5")
+        << "--design in.velarix: \"audience\": the audience zone must lie from 1 m to 40 m in "
+           "front of the column";
     QTest::newRow("--save-design with --all")
         << QStringList{"--all", ".", "--save-design", "d.velarix"} << none
         << withAll.arg("--save-design");

@@ -385,6 +385,11 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::chooseReportFile()
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return QString();
+    }
     const QString proposed = proposedReportName(currentDateTime(), steering.model());
     QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save the steering report"),
                                                   QDir(startFolder()).filePath(proposed),
@@ -401,6 +406,11 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
                                const QString &notes)
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return false;
+    }
     const auto *velarix = qobject_cast<const Velarix *>(controller);
     QString reason = QStringLiteral("no controller to report on");
     if (!velarix || !writeCoverageReport(path, *this, *velarix, designName, notes, &reason)) {

@@ -178,6 +178,11 @@ public:
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
 
+    // While the zone on screen cannot be (zoneProblem), nothing that would hold another zone is
+    // saved: the message that says why ("The design was not saved: ..." for what = "design");
+    // empty when the zone is fine or off.
+    QString invalidZoneRefusal(const QString &what) const;
+
     int modelCode() const { return steering.modelCode; }
     QString modelName() const;
     double focalMin() const { return steering.focalMin; }

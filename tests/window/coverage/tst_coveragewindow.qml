@@ -771,4 +771,40 @@ WindowTestCase {
         mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
         verify(!control("designDocument").hasAudience);
     }
+
+    // With a zone on screen that cannot be (red), Save design and Save report write nothing and
+    // say why, instead of writing the last valid zone or none; switched off, the design saves.
+    function test_invalidZoneIsNotSaved() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        typeAndConfirm(coverageControl(coverageWindow, "zoneNearField"), "30");
+        verify(coverageControl(coverageWindow, "zoneProblem").visible);
+        var why = "the audience zone on screen cannot be (the near distance must be less than the "
+                + "far distance). Correct it or switch the zone off.";
+
+        CoverageTesting.answerSaveDialog(folder + "/report.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "The report was not saved: " + why);
+        verify(coverage().messageIsError);
+
+        activate(window);
+        CoverageTesting.answerSaveDialog(folder + "/changed.velarix");
+        window.saveDesign();
+        compare(control("designDocument").message, "The design was not saved: " + why);
+        compare(control("designDocument").save(folder + "/changed.velarix"), false);
+        verify(!CoverageTesting.dialogAnswered(), "a save dialog opened");
+        compare(CoverageTesting.entries(folder), ["gallery.velarix"]);
+
+        activate(coverageWindow);
+        mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
+        verify(control("designDocument").save(folder + "/changed.velarix"));
+        verify(CoverageTesting.readText(folder + "/changed.velarix").indexOf("audience") === -1);
+    }
 }
