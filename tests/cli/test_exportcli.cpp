@@ -1221,7 +1221,9 @@ void TestExportCli::identify_data()
                   {0, 5, 95, 0.42},
                   {0, 0, 60, -1},
                   // a GLL text that many states write: the first of them is named
-                  {1, 0, 51, 0}};
+                  {1, 0, 51, 0},
+                  // a focal range end above the window's 100, which the controller accepts
+                  {4, 10, 102, -0.37}};
     for (const auto &state : states)
         for (const char *file : {"x.xglc", "x.CTA"})
             QTest::addRow("%s %g-%g %g %s", kArrayModels[state.model].name, state.focalMin,
@@ -1268,6 +1270,12 @@ void TestExportCli::identifyRefuses_data()
                             "written by another program";
     QTest::newRow("GLL, one digit changed") << "x.xglc" << QByteArray("export") << 1 << changed;
     QTest::newRow("CATT-CTA, one digit changed") << "x.CTA" << QByteArray("export") << 1 << changed;
+    // "lf": the export with LF line ends for CR LF, as an editor may leave it.
+    const QString lineEnds = "no state writes this file: its line ends were changed from CR LF to "
+                             "LF after export; with CR LF it would be the export of KR470T, focal "
+                             "10-80 %, balance -0.25";
+    QTest::newRow("GLL, LF line ends") << "x.xglc" << QByteArray("lf") << 1 << lineEnds;
+    QTest::newRow("CATT-CTA, LF line ends") << "x.CTA" << QByteArray("lf") << 1 << lineEnds;
     QTest::newRow("a design") << "in.velarix" << QByteArray(kStageLeft) << 2
                               << "neither a GLL configuration nor a CATT-CTA file";
     QTest::newRow("empty file") << "x.cta" << QByteArray("") << 2 << "the file is empty";
@@ -1281,16 +1289,19 @@ void TestExportCli::identifyRefuses()
     QFETCH(QByteArray, content);
     QFETCH(int, status);
     QFETCH(QString, message);
-    if (content == "export") {
+    if (content == "export" || content == "lf") {
         const Outcome written =
             runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
                          "-0.25", "--output", file},
                         {work, {}, QString(), 0});
         QCOMPARE(written.exitCode, 0);
+        const QByteArray exported = contentOf(work + "/" + file);
         int line = 0;
-        QVERIFY(writeFile(work + "/" + file,
-                          withLastDigitChanged(contentOf(work + "/" + file), &line)));
-        message = message.arg(line);
+        QVERIFY(writeFile(work + "/" + file, content == "lf"
+                                                 ? QByteArray(exported).replace("\r\n", "\n")
+                                                 : withLastDigitChanged(exported, &line)));
+        if (content == "export")
+            message = message.arg(line);
     } else if (!content.isNull()) {
         QVERIFY(writeFile(work + "/" + file, content));
     }

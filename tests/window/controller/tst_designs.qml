@@ -311,6 +311,9 @@ WindowTestCase {
         return [
             { tag: "export with one changed digit", name: "changed.xglc", changedExport: true,
               reason: "the file was changed after export or written by another program" },
+            { tag: "export with LF line ends", name: "unix.CTA", lfExport: true,
+              reason: "its line ends were changed from CR LF to LF after export; with CR LF it "
+                      + "would be the export of KR330T, focal 0-100 %, balance 0.40" },
             { tag: "design that is not JSON", name: "broken.velarix", text: "{\"format\": ",
               reason: "not JSON: " },
             { tag: "design without focalMin", name: "short.velarix",
@@ -336,6 +339,11 @@ WindowTestCase {
             var at = text.search(/[0-9][^0-9]*$/);
             var digit = (Number(text.charAt(at)) + 1) % 10;
             writeFile(path, text.slice(0, at) + digit + text.slice(at + 1));
+        } else if (data.lfExport) {
+            var written = ExportFiles.runExporter(["--model", "KR330T", "--balance", "0.4",
+                                                   "--output", path]);
+            compare(written.exitCode, 0, written.standardError);
+            writeFile(path, ExportFiles.bytes(path).replace(/\r\n/g, "\n"));
         } else {
             writeFile(path, data.text);
         }
