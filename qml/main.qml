@@ -143,6 +143,15 @@ ApplicationWindow {
         showDesignMessage();
     }
 
+    // An export, exactly as a click on its save button: the controller asks for the file and
+    // writes it; a written file is said in the corner, a failure in the controller's own box.
+    function saveExport(format) {
+        settleModelBox();
+        designDocument.clearMessage();
+        velarix.saveAsFile(format);
+        showDesignMessage();
+    }
+
     // A file dropped on the window opens as if chosen with "Open…"; only local files are taken.
     function openDroppedUrls(urls) {
         if (urls.length !== 1)
@@ -238,14 +247,29 @@ ApplicationWindow {
                             : shown + " is not a model: exports stay " + inUse;
     }
 
+    // The designs' shortcuts work in the coverage window too.
     Shortcut {
         sequence: "Ctrl+O"
+        context: Qt.ApplicationShortcut
         onActivated: openDesign()
     }
 
     Shortcut {
         sequence: "Ctrl+S"
+        context: Qt.ApplicationShortcut
         onActivated: saveDesign()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+E"
+        context: Qt.ApplicationShortcut
+        onActivated: saveExport("ease")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+E"
+        context: Qt.ApplicationShortcut
+        onActivated: saveExport("catt")
     }
 
     function openCoverageWindow() {
@@ -351,29 +375,54 @@ ApplicationWindow {
             objectName: "designMenu"
             y: designMenuButton.height
             x: designMenuButton.width + coverageButton.width - width
-            width: 240
+            width: 280
+            // The chosen action runs once the menu has closed: its dialog never opens over the
+            // menu still on screen.
+            property var pendingAction: null
+            function runFromMenu(action) {
+                pendingAction = action;
+                close();
+            }
+            onClosed: {
+                var action = pendingAction;
+                pendingAction = null;
+                if (action !== null)
+                    action();
+            }
 
             ShortcutMenuItem {
                 objectName: "openMenuItem"
                 text: "Open…"
                 shortcut: "Ctrl+O"
-                onTriggered: openDesign()
+                onTriggered: designMenu.runFromMenu(openDesign)
             }
             ShortcutMenuItem {
                 objectName: "saveDesignMenuItem"
                 text: "Save design…"
                 shortcut: "Ctrl+S"
-                onTriggered: saveDesign()
+                onTriggered: designMenu.runFromMenu(saveDesign)
+            }
+            ShortcutMenuItem {
+                objectName: "exportEaseMenuItem"
+                text: "Export EASE file…"
+                shortcut: "Ctrl+E"
+                onTriggered: designMenu.runFromMenu(function () { saveExport("ease"); })
+            }
+            ShortcutMenuItem {
+                objectName: "exportCattMenuItem"
+                text: "Export CATT file…"
+                shortcut: "Ctrl+Shift+E"
+                onTriggered: designMenu.runFromMenu(function () { saveExport("catt"); })
             }
             MenuItem {
                 objectName: "saveReportMenuItem"
                 text: "Save report…"
-                onTriggered: saveReport()
+                onTriggered: designMenu.runFromMenu(saveReport)
             }
             MenuItem {
                 objectName: "coverageMenuItem"
                 text: "Coverage preview"
-                onTriggered: openCoverageWindow()
+                onTriggered: designMenu.runFromMenu(openCoverageWindow)
             }
         }
     }
@@ -645,20 +694,14 @@ ApplicationWindow {
                     id: saveBtnCatt
                     objectName: "saveBtnCatt"
                     text: "Save CATT File as"
-                    onMouseClicked: {
-                        settleModelBox();
-                        velarix.saveAsFile("catt");
-                    }
+                    onMouseClicked: saveExport("catt")
                 }
 
                 SaveButton {
                     id: saveBtnEase
                     objectName: "saveBtnEase"
                     text: "Save EASE File as"
-                    onMouseClicked: {
-                        settleModelBox();
-                        velarix.saveAsFile("ease");
-                    }
+                    onMouseClicked: saveExport("ease")
                 }
             }
         }
@@ -674,7 +717,8 @@ ApplicationWindow {
         y: coverageButton.y + coverageButton.height + 4
         width: Math.min(implicitWidth, page.width - 8)
         closePolicy: Popup.NoAutoClose
-        visible: cornerMessageShown || modelNote !== ""
+        // The open designs menu lies in the same corner: the message gives way to it.
+        visible: (cornerMessageShown || modelNote !== "") && !designMenu.visible
         text: !cornerMessageShown ? modelNote
               : modelNote === "" ? cornerMessage : cornerMessage + "\n" + modelNote
     }

@@ -44,7 +44,13 @@ bool looksLikeJsonObject(const QString &path)
 
 } // namespace
 
-DesignDocument::DesignDocument(QObject *parent) : QObject(parent) {}
+DesignDocument::DesignDocument(QObject *parent) : QObject(parent)
+{
+    // An export written from the window is said where the designs' messages are.
+    connect(&ExportNotices::instance(), &ExportNotices::saved, this, [this](const QString &path) {
+        setMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
+    });
+}
 
 void DesignDocument::declareQML()
 {

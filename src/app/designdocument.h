@@ -44,7 +44,8 @@ class DesignDocument : public QObject
     Q_PROPERTY(bool hasAudience READ hasAudience NOTIFY audienceChanged)
     Q_PROPERTY(QVariantMap audience READ audience WRITE setAudience NOTIFY audienceChanged)
 
-    // What the last open or save did, or the one-line reason it failed.
+    // What the last open or save (of a design or an export) did, or the one-line reason it
+    // failed.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY messageChanged)
 

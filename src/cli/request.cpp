@@ -313,6 +313,13 @@ bool readOutput(const ParsedOptions &options, ExportRequest *request, QString *p
             return false;
         }
         request->format = name == QLatin1String("ease") ? ExportFormat::Gll : ExportFormat::Catt;
+        // As in the window: a plain name gets the format's extension, the other format's
+        // extension is refused.
+        if (!request->output.isEmpty() && request->output != QLatin1String(kStandardOutputName) &&
+            !exportFileName(request->output, request->format, &request->output, problem)) {
+            *problem = QStringLiteral("--output %1").arg(*problem);
+            return false;
+        }
     } else if (!request->output.isEmpty() &&
                request->output != QLatin1String(kStandardOutputName)) {
         if (!exportFormatForFileName(request->output, &request->format)) {

@@ -242,9 +242,13 @@ void TestExportCli::defaultExport_data()
     QTest::newRow(".xglc") << QStringList{"--output", "out.xglc"} << "out.xglc" << gll << kNoLines;
     QTest::newRow(".CTA") << QStringList{"--output", "out.CTA"} << "out.CTA" << catt << kNoLines;
     QTest::newRow(".cta") << QStringList{"--output", "out.cta"} << "out.cta" << catt << kNoLines;
-    QTest::newRow("--format over the extension")
-        << QStringList{"--format", "catt", "--output", "out.xglc"} << "out.xglc" << catt
-        << kNoLines;
+    // A plain name gets the format's extension, as the window gives it.
+    QTest::newRow("--format catt, a plain name")
+        << QStringList{"--format", "catt", "--output", "out"} << "out.CTA" << catt << kNoLines;
+    QTest::newRow("--format ease, a plain name")
+        << QStringList{"--format=ease", "--output=out"} << "out.xglc" << gll << kNoLines;
+    QTest::newRow("--format, another extension")
+        << QStringList{"--format", "ease", "--output", "out.txt"} << "out.txt" << gll << kNoLines;
     QTest::newRow("all four values given")
         << QStringList{"--model", "KR330M",    "--focal-min", "0",        "--focal-max",
                        "100",     "--balance", "0",           "--output", "out.xglc"}
@@ -551,6 +555,14 @@ void TestExportCli::badInput_data()
     QTest::newRow("design, then a bad option")
         << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
         << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("--format ease, a CATT-CTA name")
+        << QStringList{"--format", "ease", "--output", "x.CTA"} << none
+        << "--output x.CTA has the extension of a CATT-CTA file (.CTA), not of an EASE file "
+           "(.xglc)";
+    QTest::newRow("--format catt, an EASE name")
+        << QStringList{"--format", "catt", "--output", "sub/x.XGLC"} << none
+        << "--output sub/x.XGLC has the extension of an EASE file (.xglc), not of a CATT-CTA file "
+           "(.CTA)";
     QTest::newRow("design of a focal range end the window cannot show")
         << QStringList{"--focal-max", "102", "--save-design", "d.velarix"} + writes << none
         << "--save-design keeps a focal range end of at most 100, which the window can show; not "

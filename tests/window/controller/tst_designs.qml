@@ -44,6 +44,10 @@ WindowTestCase {
             var menu = control("designMenu");
             tryVerify(function () { return menu.opened; }, 5000, "the menu did not open");
             mouseClick(control("openMenuItem"));
+            // The menu closes first, then the dialog opens.
+            tryVerify(function () { return SaveDialogs.dialogs().length > 0; }, 5000,
+                      "no file dialog opened");
+            verify(!menu.visible, "the menu is still open");
         } else {
             keySequence("Ctrl+O");
         }
@@ -110,9 +114,10 @@ WindowTestCase {
         mouseClick(control("designMenuButton"));
         tryVerify(function () { return control("designMenu").opened; }, 5000);
         mouseClick(control("coverageMenuItem"));
-        var coverageWindow = control("coverageWindowLoader").item;
-        tryVerify(function () { return coverageWindow !== null && coverageWindow.visible; }, 5000,
+        var loader = control("coverageWindowLoader");
+        tryVerify(function () { return loader.item !== null && loader.item.visible; }, 5000,
                   "the coverage window did not open");
+        var coverageWindow = loader.item;
         var designLine = findChild(coverageWindow.contentItem, "designLine");
         verify(designLine.visible);
         compare(designLine.text,

@@ -510,10 +510,12 @@ WindowTestCase {
                 : ["Model changed to  " + data.model + "  (code " + data.code + " )"]);
         compare(ControllerReference.stateOf(control("velarix")).model, data.model);
         compare(control("coveragePreview").modelName, data.model);
-        var message = control("designMessage");
-        tryCompare(message, "visible", data.note !== undefined, 5000, "the corner message");
-        if (data.note !== undefined)
-            compare(message.text, data.note);
+        compare(window.modelNote, data.note === undefined ? "" : data.note);
+        if (data.note !== undefined) {
+            var message = control("designMessage");
+            verify(message.visible, "the note is not shown");
+            verify(message.text.indexOf(data.note) !== -1, message.text);
+        }
 
         if (data.finish !== "save")
             mouseClick(control("saveBtnEase"));

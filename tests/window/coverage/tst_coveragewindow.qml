@@ -807,4 +807,24 @@ WindowTestCase {
         verify(control("designDocument").save(folder + "/changed.velarix"));
         verify(CoverageTesting.readText(folder + "/changed.velarix").indexOf("audience") === -1);
     }
+
+    // The designs' shortcuts work while the coverage window has the focus: Ctrl+E exports as the
+    // main window's button does, Ctrl+S saves the design.
+    function test_shortcutsFromTheCoverageWindow() {
+        var coverageWindow = openCoverage();
+        var folder = CoverageTesting.newFolder();
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.xglc");
+        keySequence("Ctrl+E");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+E opened no save dialog");
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.velarix");
+        keySequence("Ctrl+S");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+S opened no save dialog");
+        compare(CoverageTesting.entries(folder), ["from-coverage.velarix", "from-coverage.xglc"]);
+        var run = CoverageTesting.runExporter(["--output", folder + "/reference.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(CoverageTesting.readText(folder + "/from-coverage.xglc")
+               === CoverageTesting.readText(folder + "/reference.xglc"));
+    }
 }
