@@ -145,7 +145,8 @@ ApplicationWindow {
             Layout.fillWidth: true
             visible: design !== null && design.name !== ""
             text: design === null ? ""
-                  : "Design " + design.name + (design.notes !== "" ? ": " + design.notes : "")
+                  : "Design " + design.name + (design.modified ? " (modified)" : "")
+                    + (design.notes !== "" ? ": " + design.notes : "")
             font.bold: true
             elide: Text.ElideRight
         }
@@ -309,7 +310,7 @@ ApplicationWindow {
                             var path = coverage.chooseReportFile();
                             if (path !== "" && design)
                                 coverage.saveReport(path, design.controller, design.name,
-                                                    design.notes);
+                                                    design.notes, design.modified);
                         }
                     }
                 }

@@ -176,7 +176,8 @@ ApplicationWindow {
             showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
             return;
         }
-        coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes);
+        coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes,
+                                   designDocument.modified);
         showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
     }
 

@@ -40,7 +40,7 @@ bool finishCoverage(CoverageModel &coverage, int timeoutMs)
 }
 
 bool writeCoverageReport(const QString &path, CoverageModel &coverage, const Velarix &controller,
-                         const QString &designName, const QString &notes, QString *reason)
+                         const ReportDesign &design, QString *reason)
 {
     if (!finishCoverage(coverage)) {
         if (reason)
@@ -51,8 +51,9 @@ bool writeCoverageReport(const QString &path, CoverageModel &coverage, const Vel
     setting.date = currentDateTime();
     setting.programName = QLatin1String(kVelarixProgramName);
     setting.programVersion = QLatin1String(kVelarixVersion);
-    setting.designName = designName;
-    setting.notes = notes;
+    setting.designName = design.name;
+    setting.notes = design.notes;
+    setting.designModified = design.modified;
     setting.mountingHeight = coverage.mountingHeight();
     setting.listeningHeight = coverage.listeningHeight();
     if (coverage.hasZone()) {

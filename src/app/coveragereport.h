@@ -21,8 +21,16 @@ std::vector<ReportPlot> coverageReportPlots(const CoverageModel &coverage);
 // when it did not arrive within `timeoutMs`.
 bool finishCoverage(CoverageModel &coverage, int timeoutMs = 20000);
 
+// The design a report names: empty when the state is not a design.
+struct ReportDesign
+{
+    QString name;
+    QString notes;
+    bool modified = false; // the state on screen differs from the design as opened or saved
+};
+
 // Writes the report of `controller`'s state as `coverage` shows it (its heights, zone and, when
 // it was fitted for the current model, the fitted best), all or nothing. The design's name and
 // notes are printed when given. False with the reason.
 bool writeCoverageReport(const QString &path, CoverageModel &coverage, const Velarix &controller,
-                         const QString &designName, const QString &notes, QString *reason);
+                         const ReportDesign &design, QString *reason);

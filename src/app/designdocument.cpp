@@ -75,8 +75,44 @@ void DesignDocument::setController(QObject *object)
 
 void DesignDocument::setCoverage(QObject *object)
 {
+    if (coverage)
+        disconnect(coverage, nullptr, this, nullptr);
     coverage = qobject_cast<CoverageModel *>(object);
+    // The coverage model follows every change of the state (it takes what the controller
+    // accepted), the heights and the zone on screen.
+    if (coverage)
+        for (auto changed : {&CoverageModel::stepsChanged, &CoverageModel::heightsChanged,
+                             &CoverageModel::zoneChanged})
+            connect(coverage, changed, this, &DesignDocument::updateModified);
     emit linksChanged();
+}
+
+Design DesignDocument::shownDesign() const
+{
+    Design shown = kept;
+    if (coverage) {
+        shown.mountingHeight = coverage->mountingHeight();
+        shown.listeningHeight = coverage->listeningHeight();
+        shown.hasAudience = coverage->zoneEnabled();
+        const AudienceZone zone = coverage->zone();
+        shown.audience = {zone.nearMetres, zone.farMetres, zone.farListeningHeight};
+    }
+    return controller ? designOf(*controller, shown) : shown;
+}
+
+void DesignDocument::takeBaseline()
+{
+    baseline = shownDesign();
+    updateModified();
+}
+
+void DesignDocument::updateModified()
+{
+    const bool now = !designName.isEmpty() && !sameDesignValues(shownDesign(), baseline);
+    if (now == modified)
+        return;
+    modified = now;
+    emit modifiedChanged();
 }
 
 QVariantMap DesignDocument::audience() const
@@ -246,6 +282,7 @@ void DesignDocument::finishOpening()
         // The zone is the coverage window's, which an export does not carry: it stays.
         kept.hasNotes = false;
         kept.notes.clear();
+        takeBaseline();
         emit designChanged();
         const QString restored =
             QStringLiteral("%1, focal %2-%3 %, balance %4")
@@ -276,6 +313,7 @@ void DesignDocument::finishOpening()
         coverage->setZoneMap(audience());
     if (zoneChanged)
         emit audienceChanged();
+    takeBaseline();
     QString text = QStringLiteral("Opened design %1").arg(designName);
     if (!adjusted.isEmpty())
         text += QStringLiteral(": ") + adjusted.join(QStringLiteral(", "));
@@ -310,6 +348,7 @@ bool DesignDocument::save(const QString &path)
         return false;
     }
     designName = QFileInfo(path).completeBaseName();
+    takeBaseline();
     emit designChanged();
     setMessage(QStringLiteral("Saved design %1 as %2.").arg(designName, shownPath), false);
     return true;

@@ -221,6 +221,18 @@ QString designAdjustment(const char *key, double requested, double accepted)
         .arg(QLatin1String(key), shortestNumber(requested), shortestNumber(accepted));
 }
 
+bool sameDesignValues(const Design &a, const Design &b)
+{
+    const bool sameZone =
+        a.hasAudience == b.hasAudience &&
+        (!a.hasAudience || (a.audience.nearDistance == b.audience.nearDistance &&
+                            a.audience.farDistance == b.audience.farDistance &&
+                            a.audience.farListeningHeight == b.audience.farListeningHeight));
+    return sameZone && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
+           a.focalMax == b.focalMax && a.balance == b.balance && a.columnHeight == b.columnHeight &&
+           a.mountingHeight == b.mountingHeight && a.listeningHeight == b.listeningHeight;
+}
+
 Design designOf(const Velarix &controller, Design extras)
 {
     Design design = std::move(extras);

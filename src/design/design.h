@@ -78,6 +78,11 @@ QString designValueProblem(const Design &design);
 // value as it was: "focalMin 30 adjusted to 25".
 QString designAdjustment(const char *key, double requested, double accepted);
 
+// Whether two designs hold the same steering, column height, heights and audience zone (their
+// notes and writers aside): a design on screen is modified once it no longer equals the design
+// as it was opened or saved.
+bool sameDesignValues(const Design &a, const Design &b);
+
 // The controller's current steering as a design; heights, zone and notes as given by the caller
 // (the defaults of Design otherwise).
 Design designOf(const Velarix &controller, Design extras = Design());

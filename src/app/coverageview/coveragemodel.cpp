@@ -403,7 +403,7 @@ QString CoverageModel::chooseReportFile()
 }
 
 bool CoverageModel::saveReport(const QString &path, QObject *controller, const QString &designName,
-                               const QString &notes)
+                               const QString &notes, bool designModified)
 {
     clearMessage();
     const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
@@ -413,7 +413,8 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
     }
     const auto *velarix = qobject_cast<const Velarix *>(controller);
     QString reason = QStringLiteral("no controller to report on");
-    if (!velarix || !writeCoverageReport(path, *this, *velarix, designName, notes, &reason)) {
+    if (!velarix ||
+        !writeCoverageReport(path, *this, *velarix, {designName, notes, designModified}, &reason)) {
         setMessage(QStringLiteral("The report was not saved: cannot write %1 (%2). No file was "
                                   "changed.")
                        .arg(QDir::toNativeSeparators(path), reason),

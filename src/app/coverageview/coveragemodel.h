@@ -171,10 +171,11 @@ public:
     Q_INVOKABLE QString choosePictureFile();
     // The steering report: asks for the PDF (a dated name, ".pdf" added when missing), then
     // writes the report of `controller`'s state (a Velarix) as this model shows it, with the
-    // design's name and notes when given, all or nothing, and sets the message.
+    // design's name and notes when given (and whether the state on screen differs from it), all
+    // or nothing, and sets the message.
     Q_INVOKABLE QString chooseReportFile();
     Q_INVOKABLE bool saveReport(const QString &path, QObject *controller, const QString &designName,
-                                const QString &notes);
+                                const QString &notes, bool designModified = false);
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
 

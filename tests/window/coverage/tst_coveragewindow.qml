@@ -827,4 +827,43 @@ WindowTestCase {
         verify(CoverageTesting.readText(folder + "/from-coverage.xglc")
                === CoverageTesting.readText(folder + "/reference.xglc"));
     }
+
+    // Once the state, a height or the zone differs from the design as opened or saved, the
+    // coverage window names it "(modified)" and a report says so; back as it was, or saved, it
+    // is not.
+    function test_modifiedDesign() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        var designLine = coverageControl(coverageWindow, "designLine");
+        compare(designLine.text, "Design gallery");
+
+        window.applySteering(4, 10, 80, 0.5);
+        compare(designLine.text, "Design gallery (modified)");
+        CoverageTesting.answerSaveDialog(folder + "/changed.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(/Design: gallery \(modi(fi|\ufb01)ed since saved\)/.test(
+                   CoverageTesting.pdfText(folder + "/changed.pdf")), "the report's design line");
+
+        window.applySteering(4, 10, 80, -0.25);
+        compare(designLine.text, "Design gallery");
+        coverage().mountingHeight = 3.5;
+        compare(designLine.text, "Design gallery (modified)");
+        coverage().mountingHeight = 3;
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneFarField"), "22");
+        compare(designLine.text, "Design gallery (modified)");
+
+        verify(control("designDocument").save(folder + "/gallery-b.velarix"));
+        compare(designLine.text, "Design gallery-b");
+        CoverageTesting.answerSaveDialog(folder + "/saved.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        var text = CoverageTesting.pdfText(folder + "/saved.pdf");
+        verify(text.indexOf("Design: gallery-b") !== -1 && !/since saved/.test(text), text);
+    }
 }
