@@ -286,10 +286,7 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
         double value, lowest, highest;
     } heights[] = {
         {Id::mountHeight, request->mountingHeight, kMinMountingHeight, kMaxMountingHeight},
-        {Id::listenerHeight, request->listeningHeight, kMinListeningHeight,
-         // A fit alone takes the near-end ear height of any zone; the coverage files (like the
-         // window) the listening heights of a seated audience.
-         request->fit && !options.isSet(Id::coverage) ? kMaxZoneEarHeight : kMaxListeningHeight},
+        {Id::listenerHeight, request->listeningHeight, kMinListeningHeight, kMaxListeningHeight},
     };
     for (const auto &height : heights)
         if (options.isSet(height.option) && !readRange(options, height.option, height.value,

@@ -502,10 +502,10 @@ void TestExportCli::badInput_data()
                                                  << none << notFinite.arg("--mount-height", "2,5");
     QTest::newRow("listener height negative")
         << QStringList{"--listener-height=-0.1"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "-0.1");
-    QTest::newRow("listener height above 3")
-        << QStringList{"--listener-height", "3.5"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "3.5");
+        << outside.arg("--listener-height", "0", "10", "-0.1");
+    QTest::newRow("listener height above 10")
+        << QStringList{"--listener-height", "10.5"} + coverage << none
+        << outside.arg("--listener-height", "0", "10", "10.5");
     QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage
                                           << none << notFinite.arg("--listener-height", "-inf");
     QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage << none

@@ -149,7 +149,7 @@ WindowTestCase {
             { tag: "mounting height 12", changes: { mountingHeight: 12 },
               problem: "\"mountingHeight\" must lie between 0.5 and 10, not 12" },
             { tag: "listening height 12", changes: { listeningHeight: 12 },
-              problem: "\"listeningHeight\" must lie between 0 and 3, not 12" },
+              problem: "\"listeningHeight\" must lie between 0 and 10, not 12" },
             { tag: "zone near beyond far",
               changes: { audience: { near: 25, far: 25, farListeningHeight: 1.2 } },
               problem: "\"audience\": the near distance must be less than the far distance" },

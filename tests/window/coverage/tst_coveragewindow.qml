@@ -335,15 +335,25 @@ WindowTestCase {
         }, 3000, "the dashed distance curve stayed");
     }
 
-    // Typed heights (either decimal separator) are clamped to their ranges and change the level
-    // over distance.
+    // Typed heights (either decimal separator) round to the field's hundredths, are clamped to
+    // their ranges with a note beside the field, and change the level over distance. The
+    // listening height (the ears at a zone's near end) reaches 10 m, as the far end's.
     function test_typedHeights_data() {
         return [
             { tag: "mounting 4,5", row: "mountingHeight", typed: "4,5", accepted: 4.5 },
-            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10 },
-            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5 },
+            { tag: "mounting 3.456 rounds", row: "mountingHeight", typed: "3.456",
+              accepted: 3.46 },
+            { tag: "mounting 3,455 rounds up", row: "mountingHeight", typed: "3,455",
+              accepted: 3.46 },
+            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10,
+              note: "clamped to 10.00" },
+            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5,
+              note: "clamped to 0.50" },
             { tag: "listening 0", row: "listeningHeight", typed: "0", accepted: 0 },
-            { tag: "listening 3.5 is clamped", row: "listeningHeight", typed: "3.5", accepted: 3 },
+            { tag: "listening 5.5 on a balcony", row: "listeningHeight", typed: "5.5",
+              accepted: 5.5 },
+            { tag: "listening -1 is clamped", row: "listeningHeight", typed: "-1", accepted: 0,
+              note: "clamped to 0.00" },
         ];
     }
 
@@ -360,6 +370,40 @@ WindowTestCase {
         compare(field.text, data.accepted.toFixed(2));
         compare(coverageControl(coverageWindow, data.row + "Slider").value, data.accepted);
         compare(levelsSpy.count, 1, "one recomputation");
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+    }
+
+    // The zone's distances and far-end ear height follow the same rule at their resolutions: what
+    // the field shows is what the zone (and so the next design) holds.
+    function test_typedZoneValues_data() {
+        return [
+            { tag: "far 17.777 rounds to 17.8", row: "zoneFar", key: "far", typed: "17.777",
+              accepted: 17.8, decimals: 1 },
+            { tag: "far 17,74 rounds to 17.7", row: "zoneFar", key: "far", typed: "17,74",
+              accepted: 17.7, decimals: 1 },
+            { tag: "near 0.5 is raised", row: "zoneNear", key: "near", typed: "0.5",
+              accepted: 1, decimals: 1, note: "clamped to 1.0" },
+            { tag: "far 45 is lowered", row: "zoneFar", key: "far", typed: "45", accepted: 40,
+              decimals: 1, note: "clamped to 40.0" },
+            { tag: "far-end ears -1 is raised", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "-1", accepted: 0, decimals: 2,
+              note: "clamped to 0.00" },
+            { tag: "far-end ears 3.456", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "3.456", accepted: 3.46, decimals: 2 },
+        ];
+    }
+
+    function test_typedZoneValues(data) {
+        var coverageWindow = openCoverage();
+        setZone(coverageWindow, "3", "25", "1,2");
+        typeAndConfirm(coverageControl(coverageWindow, data.row + "Field"), data.typed);
+        compare(coverage().zoneMap[data.key], data.accepted);
+        compare(coverageControl(coverageWindow, data.row + "Field").text,
+                data.accepted.toFixed(data.decimals));
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+        compare(control("designDocument").audience[data.key], data.accepted);
     }
 
     function test_draggedMountingHeight() {
