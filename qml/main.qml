@@ -11,6 +11,7 @@ import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import MyControls 1.0
 import QtQuick.Controls.Material 2.2
+import QtQuick.Window 2.2
 import VelarixCoverage 1.0
 import VelarixDesign 1.0
 import "style.js" as Style
@@ -273,9 +274,29 @@ ApplicationWindow {
         onActivated: saveExport("catt")
     }
 
+    // Where a window `width` wide goes beside this one on a screen spanning screenLeft to
+    // screenRight: right of it, else left of it, else (the screen is too narrow) at the screen's
+    // edge away from this window, where it covers the least of it.
+    function besideX(width, screenLeft, screenRight) {
+        var gap = 8;
+        if (page.x + page.width + gap + width <= screenRight)
+            return page.x + page.width + gap;
+        if (page.x - gap - width >= screenLeft)
+            return page.x - gap - width;
+        var towardsRight = page.x + page.width / 2 < (screenLeft + screenRight) / 2;
+        return towardsRight ? Math.max(screenLeft, screenRight - width) : screenLeft;
+    }
+
     function openCoverageWindow() {
+        var first = !coverageWindowLoader.active;
         coverageWindowLoader.active = true;
         var coverageWindow = coverageWindowLoader.item;
+        // The first time it opens beside this window, not over it, as far as the screen allows.
+        if (first) {
+            coverageWindow.x = besideX(coverageWindow.width, Screen.virtualX,
+                                       Screen.virtualX + Screen.desktopAvailableWidth);
+            coverageWindow.y = page.y;
+        }
         coverageWindow.show();
         coverageWindow.raise();
         coverageWindow.requestActivate();
@@ -711,12 +732,31 @@ ApplicationWindow {
     // What the last open or save did, for a while, and the Model box's note while it holds,
     // under the top-right corner: the window keeps its declared rows (the coverage window shows
     // the design's name and notes).
+    // It never covers the Model box: a message that would reach down to the box keeps to the
+    // right of it.
+    readonly property real modelBoxRight: content.x + column.x + columnModel.x
+                                          + columnModelSelection.x + columnModelSelection.width
+    readonly property real modelBoxTop: content.y + column.y + columnModel.y
+                                        + columnModelSelection.y
+    Text {
+        id: wideMessage
+        visible: false
+        width: page.width - 8 - designMessage.leftPadding - designMessage.rightPadding
+        wrapMode: Text.Wrap
+        font: designMessage.font
+        text: designMessage.text
+    }
     ToolTip {
         id: designMessage
         objectName: "designMessage"
+        readonly property real top: coverageButton.y + coverageButton.height + 4
+        readonly property bool fitsAboveModelBox: top + wideMessage.height + topPadding
+                                                  + bottomPadding <= modelBoxTop
+        margins: 4
         x: page.width - width - 4
-        y: coverageButton.y + coverageButton.height + 4
-        width: Math.min(implicitWidth, page.width - 8)
+        y: top
+        width: fitsAboveModelBox ? Math.min(implicitWidth, page.width - 8)
+                                 : Math.min(implicitWidth, page.width - 4 - modelBoxRight - 8)
         closePolicy: Popup.NoAutoClose
         // The open designs menu lies in the same corner: the message gives way to it.
         visible: (cornerMessageShown || modelNote !== "") && !designMenu.visible

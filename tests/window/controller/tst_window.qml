@@ -1,6 +1,7 @@
 // The main window with the real controller, seen through its controls and the controller's
 // diagnostic lines.
 import QtQuick 2.7
+import QtQuick.Window 2.2
 import QtTest 1.2
 import VelarixTesting 1.0
 import "../shared"
@@ -554,5 +555,63 @@ WindowTestCase {
         compare(linesStartingWith("Model changed"), []);
         compare(held.focalMin, 25);
         compare(ControllerReference.stateOf(control("velarix")).focalMin, 25);
+    }
+
+    // The corner's messages never cover the Model box, at the minimum size either: one that would
+    // reach down to it keeps to its right.
+    function test_messageNeverCoversModelBox_data() {
+        return [
+            { tag: "minimum size, long message", width: 450, height: 320, long: true },
+            { tag: "minimum size, model note", width: 450, height: 320, note: "KR999X" },
+            { tag: "opening size, long message", width: 640, height: 400, long: true },
+            { tag: "opening size, short message", width: 640, height: 400, long: false },
+        ];
+    }
+
+    function test_messageNeverCoversModelBox(data) {
+        window.width = data.width;
+        window.height = data.height;
+        var combo = control("columnModelSelection");
+        if (data.note !== undefined) {
+            typeInto(combo.contentItem, data.note);
+            keyClick(Qt.Key_Tab);
+        } else {
+            window.showCornerMessage(data.long
+                ? "stage-left-gallery-revision-3.velarix was not opened: \"audience\": the "
+                  + "audience zone must lie from 1 m to 40 m in front of the column. Nothing was "
+                  + "changed. Correct the design's audience zone in a text editor, or save the "
+                  + "design again from the window once its zone is set."
+                : "Saved x.xglc.", data.long);
+        }
+        var message = control("designMessage");
+        tryVerify(function () { return message.opened; }, 5000, "the message did not open");
+        var box = combo.mapToItem(window.contentItem, 0, 0);
+        var overlaps = message.x < box.x + combo.width && box.x < message.x + message.width
+                && message.y < box.y + combo.height && box.y < message.y + message.height;
+        verify(!overlaps, "the message (" + [message.x, message.y, message.width, message.height]
+               + ") covers the Model box (" + [box.x, box.y, combo.width, combo.height] + ")");
+        verify(message.x >= 0 && message.x + message.width <= window.width,
+               "off the window: " + [message.x, message.width, window.width]);
+    }
+
+    // The coverage window opens beside this one: right of it, else left of it, else at the
+    // screen's far edge, where it covers the least.
+    function test_coverageWindowBeside() {
+        window.x = 0;
+        compare(window.besideX(300, 0, 1280), window.width + 8);
+        window.x = 1280 - window.width;
+        compare(window.besideX(300, 0, 1280), window.x - 8 - 300);
+        window.x = 0;
+        compare(window.besideX(1240, 0, 1280), 40);
+        window.x = 600;
+        compare(window.besideX(1240, 0, 1280), 0);
+
+        window.x = 20;
+        window.openCoverageWindow();
+        var coverageWindow = control("coverageWindowLoader").item;
+        tryVerify(function () { return coverageWindow.visible; }, 5000);
+        compare(coverageWindow.x, window.besideX(coverageWindow.width, 0,
+                                                 Screen.desktopAvailableWidth));
+        coverageWindow.close();
     }
 }
