@@ -168,6 +168,16 @@ ExportIdentity noMatch(ExportIdentity identity, const QString &why)
     return identity;
 }
 
+// The file is close to the export of a state (its model, gains and description) but not it.
+ExportIdentity differsFrom(const ExportIdentity &identity, const QString &noStateOfModel, int line)
+{
+    return noMatch(identity, QStringLiteral("%1: it differs from the export of its settings from "
+                                            "line %2 on; %3")
+                                 .arg(noStateOfModel)
+                                 .arg(line)
+                                 .arg(QLatin1String(kChangedOrForeign)));
+}
+
 // `value` printed as the writers print it (C notation, whatever the user's locale: the caller
 // holds a ScopedCNumericLocale).
 void print(char (&text)[kNumberTextSize], const char *format, double value)
@@ -292,11 +302,7 @@ ExportIdentity identifyExactly(const QByteArray &bytes)
         const int differingLine = differingLineFrom(bytes, identity.format, model, gains, focalMin,
                                                     focalMax, balance, buffer);
         if (differingLine > 0)
-            return noMatch(identity, QStringLiteral("%1: it differs from the export of its "
-                                                    "settings from line %2 on; %3")
-                                         .arg(noStateOfModel)
-                                         .arg(differingLine)
-                                         .arg(QLatin1String(kChangedOrForeign)));
+            return differsFrom(identity, noStateOfModel, differingLine);
         identity.outcome = IdentifyOutcome::Identified;
         identity.focalMin = focalMin;
         identity.focalMax = focalMax;
@@ -350,11 +356,7 @@ ExportIdentity identifyExactly(const QByteArray &bytes)
         return identity;
     }
     if (differingLine > 0)
-        return noMatch(identity, QStringLiteral("%1: it differs from the export of its settings "
-                                                "from line %2 on; %3")
-                                     .arg(noStateOfModel)
-                                     .arg(differingLine)
-                                     .arg(QLatin1String(kChangedOrForeign)));
+        return differsFrom(identity, noStateOfModel, differingLine);
     return noMatch(identity, QStringLiteral("%1: no state gives its step gains; %2")
                                  .arg(noStateOfModel, QLatin1String(kChangedOrForeign)));
 }
