@@ -233,8 +233,11 @@ bool isExpectedName(const QString &relativePath, const QStringList &arguments)
         (name.endsWith(QLatin1String("_custom.xglc")) ||
          name.endsWith(QLatin1String("_custom.CTA"))))
         return true;
-    // A coverage prefix names four files, five with an audience zone.
+    // A coverage prefix names four files, five with an audience zone; a plain --output name
+    // gets the format's extension.
     const QStringList suffixes{QString(),
+                               QStringLiteral(".xglc"),
+                               QStringLiteral(".CTA"),
                                QStringLiteral("_steps.csv"),
                                QStringLiteral("_directivity.csv"),
                                QStringLiteral("_distance.csv"),

@@ -101,7 +101,9 @@ ApplicationWindow {
     }
 
     // A height of the audience plane or a distance of the zone: a slider to drag and a field to
-    // type into, in metres, to `decimals` decimals.
+    // type into, in metres, to `decimals` decimals. Every typed value follows one rule: rounded
+    // to the field's decimals (halves away from zero), then clamped to the range, which a short
+    // note beside the field says.
     component HeightRow: RowLayout {
         id: heightRow
         property string label
@@ -111,7 +113,21 @@ ApplicationWindow {
         property int decimals: 2
         property real stepSize: 0.05
         property int labelWidth: 110
+        property string note: ""
         signal requested(real metres)
+
+        function requestTyped(text) {
+            var metres = TypedNumber.parse(text);
+            if (isNaN(metres))
+                return;
+            var scale = Math.pow(10, decimals);
+            // The small lift keeps a typed half (3.455) a half despite its binary fraction.
+            var rounded = (metres < 0 ? -1 : 1) * Math.round(Math.abs(metres) * scale + 1e-7)
+                    / scale;
+            var clamped = Math.min(to, Math.max(from, rounded));
+            note = clamped !== rounded ? "clamped to " + clamped.toFixed(decimals) : "";
+            requested(clamped);
+        }
 
         Layout.fillWidth: true
         spacing: 6
@@ -129,20 +145,21 @@ ApplicationWindow {
             stepSize: heightRow.stepSize
             value: heightRow.value
             // On the slider's steps exactly, not a binary fraction off them.
-            onMoved: heightRow.requested(Number(value.toFixed(heightRow.decimals)))
+            onMoved: {
+                heightRow.note = "";
+                heightRow.requested(Number(value.toFixed(heightRow.decimals)));
+            }
         }
         TextField {
             objectName: heightRow.objectName + "Field"
             Layout.preferredWidth: 52
             horizontalAlignment: TextInput.AlignHCenter
             selectByMouse: true
-            validator: RegExpValidator { regExp: /\d{0,2}([\.,]\d{0,2})?/ }
+            validator: RegExpValidator { regExp: /[+-]?\d{0,3}([\.,]\d{0,4})?/ }
             text: heightRow.value.toFixed(heightRow.decimals)
             onEditingFinished: {
-                var metres = TypedNumber.parse(text);
-                if (!isNaN(metres))
-                    heightRow.requested(metres);
-                // The accepted value, clamped to the range, replaces what was typed.
+                heightRow.requestTyped(text);
+                // The accepted value replaces what was typed.
                 text = Qt.binding(function () {
                     return heightRow.value.toFixed(heightRow.decimals);
                 });
@@ -150,6 +167,12 @@ ApplicationWindow {
         }
         Label {
             text: "m"
+        }
+        Label {
+            objectName: heightRow.objectName + "Note"
+            visible: text !== ""
+            text: heightRow.note
+            color: quietTextColour
         }
     }
 
@@ -200,7 +223,8 @@ ApplicationWindow {
             Layout.fillWidth: true
             visible: design !== null && design.name !== ""
             text: design === null ? ""
-                  : "Design " + design.name + (design.notes !== "" ? ": " + design.notes : "")
+                  : "Design " + design.name + (design.modified ? " (modified)" : "")
+                    + (design.notes !== "" ? ": " + design.notes : "")
             font.bold: true
             elide: Text.ElideRight
         }
@@ -381,7 +405,7 @@ ApplicationWindow {
                             var path = coverage.chooseReportFile();
                             if (path !== "" && design)
                                 coverage.saveReport(path, design.controller, design.name,
-                                                    design.notes);
+                                                    design.notes, design.modified);
                         }
                     }
                 }
@@ -579,7 +603,7 @@ ApplicationWindow {
                 Label {
                     Layout.fillWidth: true
                     text: "Metres from the column; the ears at the near end are at the listening "
-                          + "height."
+                          + "height (0 to 10 m)."
                     color: quietTextColour
                     font.pixelSize: 12
                     wrapMode: Text.WordWrap

@@ -123,6 +123,7 @@ expect_installed "$program"
 [[ -x $program ]] || fail "$program is not executable"
 expect_installed "/usr/share/applications/$app_id.desktop"
 expect_installed "/usr/share/metainfo/$app_id.metainfo.xml"
+expect_installed "/usr/share/mime/packages/$app_id.xml"
 expect_installed "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for size in 64 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -136,6 +137,12 @@ done
 desktop_exec=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop")
 [[ $(command -v "${desktop_exec%% *}") == "$program" ]] ||
     fail "the desktop entry starts \"$desktop_exec\", not $program"
+# A design double-clicked in a file manager is handed to the program.
+[[ $desktop_exec == *" %f" ]] || fail "the desktop entry does not take a file: \"$desktop_exec\""
+grep -qx 'MimeType=application/x-velarix-design;' "/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open designs"
+grep -q 'glob pattern="\*.velarix"' "/usr/share/mime/packages/$app_id.xml" ||
+    fail "the MIME type does not cover .velarix"
 
 step "velarix-export"
 if grep -qx -- "$exporter" <<<"$installed"; then

@@ -46,6 +46,19 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         setting.designName = QFileInfo(request.designPath).completeBaseName();
         if (request.design.hasNotes)
             setting.notes = request.design.notes;
+        // Options that change the design's state, heights or zone make it a modified design.
+        Velarix asDesigned;
+        {
+            const DiagnosticRecorder quiet(nullptr);
+            applyDesign(request.design, asDesigned);
+        }
+        Design reported;
+        reported.mountingHeight = request.mountingHeight;
+        reported.listeningHeight = request.listeningHeight;
+        reported.hasAudience = request.hasZone;
+        reported.audience = {request.nearMetres, request.farMetres, request.farListeningHeight};
+        setting.designModified =
+            !sameDesignValues(designOf(asDesigned, request.design), designOf(controller, reported));
     }
     setting.mountingHeight = request.mountingHeight;
     setting.listeningHeight = request.listeningHeight;

@@ -181,18 +181,6 @@ QString designNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// A design value that no control of the window can reach, refused as an option would be.
-bool designValueInRange(const ExportRequest &request, const char *key, double value, double lowest,
-                        double highest, QString *problem)
-{
-    if (value >= lowest && value <= highest)
-        return true;
-    *problem = QStringLiteral("--design %1: \"%2\" must lie between %3 and %4, not %5")
-                   .arg(request.designPath, QLatin1String(key), QString::number(lowest),
-                        QString::number(highest), designNumber(value));
-    return false;
-}
-
 // The design named by --design, read whole before anything is written.
 bool readDesign(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
@@ -244,11 +232,9 @@ bool readSteering(const ParsedOptions &options, ExportRequest *request, QString 
             requested.fromDesign = false;
         }
     }
+    // A design's values were held to what the window can reach when it was read.
     const RequestedValue &balance = request->steering[2];
-    if (balance.fromDesign) {
-        if (!designValueInRange(*request, balance.designKey, balance.value, -1, 1, problem))
-            return false;
-    } else if (!(balance.value >= -1 && balance.value <= 1)) {
+    if (!balance.fromDesign && !(balance.value >= -1 && balance.value <= 1)) {
         *problem =
             QStringLiteral("--balance must lie between -1 and 1, not '%1'").arg(balance.typed);
         return false;
@@ -298,29 +284,19 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
                 return false;
             }
     }
+    // The heights a design gives were checked when it was read.
     const struct
     {
         Id option;
-        const char *designKey;
         double value, lowest, highest;
     } heights[] = {
-        {Id::mountHeight, "mountingHeight", request->mountingHeight, kMinMountingHeight,
-         kMaxMountingHeight},
-        {Id::listenerHeight, "listeningHeight", request->listeningHeight, kMinListeningHeight,
-         // A fit alone takes the near-end ear height of any zone; the coverage files (like the
-         // window) the listening heights of a seated audience.
-         (request->fit || request->assess) && !options.isSet(Id::coverage) ? kMaxZoneEarHeight
-                                                                           : kMaxListeningHeight},
+        {Id::mountHeight, request->mountingHeight, kMinMountingHeight, kMaxMountingHeight},
+        {Id::listenerHeight, request->listeningHeight, kMinListeningHeight, kMaxListeningHeight},
     };
-    for (const auto &height : heights) {
-        const bool ok = options.isSet(height.option) || !request->hasDesign
-                            ? readRange(options, height.option, height.value, height.lowest,
-                                        height.highest, problem)
-                            : designValueInRange(*request, height.designKey, height.value,
-                                                 height.lowest, height.highest, problem);
-        if (!ok)
+    for (const auto &height : heights)
+        if (options.isSet(height.option) && !readRange(options, height.option, height.value,
+                                                       height.lowest, height.highest, problem))
             return false;
-    }
     return true;
 }
 
@@ -339,6 +315,13 @@ bool readOutput(const ParsedOptions &options, ExportRequest *request, QString *p
             return false;
         }
         request->format = name == QLatin1String("ease") ? ExportFormat::Gll : ExportFormat::Catt;
+        // As in the window: a plain name gets the format's extension, the other format's
+        // extension is refused.
+        if (!request->output.isEmpty() && request->output != QLatin1String(kStandardOutputName) &&
+            !exportFileName(request->output, request->format, &request->output, problem)) {
+            *problem = QStringLiteral("--output %1").arg(*problem);
+            return false;
+        }
     } else if (!request->output.isEmpty() &&
                request->output != QLatin1String(kStandardOutputName)) {
         if (!exportFormatForFileName(request->output, &request->format)) {
@@ -369,6 +352,14 @@ bool readSaveDesign(const ParsedOptions &options, ExportRequest *request, QStrin
         }
         if (request->saveDesignPath == QLatin1String(kStandardOutputName)) {
             *problem = QStringLiteral("--save-design writes a file and needs its name, not -");
+            return false;
+        }
+        // A design holds only what the window's range slider can show, so that it opens there.
+        const RequestedValue &focalMax = request->steering[1];
+        if (acceptedValue(focalMax.which, focalMax.value) > 100) {
+            *problem = QStringLiteral("--save-design keeps a focal range end of at most 100, "
+                                      "which the window can show; not '%1'")
+                           .arg(focalMax.typed);
             return false;
         }
     }
@@ -698,26 +689,28 @@ void complain(QIODevice &standardError, CommandLineTool tool, QString message)
 
 void setUp(Velarix &controller, int modelCode, const ExportRequest &request, QIODevice *adjustments)
 {
-    const auto report = [adjustments, &request](const QString &source, const QString &typed,
-                                                double accepted) {
-        complain(
-            *adjustments, request.tool,
-            QStringLiteral("%1 %2 adjusted to %3").arg(source, typed, QString::number(accepted)));
+    // A design's value is reported as the window reports it on opening the design.
+    const auto report = [adjustments, &request](const QString &line) {
+        complain(*adjustments, request.tool, line);
     };
     controller.updateModel(modelCode);
     for (const RequestedValue &requested : request.steering) {
         const double accepted = controller.update(requested.which, requested.value);
         if (!adjustments || accepted == requested.value)
             continue;
-        report(requested.fromDesign ? QLatin1String(requested.designKey)
-                                    : ParsedOptions::flag(requested.option),
-               requested.typed.isEmpty() ? QString::number(requested.value) : requested.typed,
-               accepted);
+        if (requested.fromDesign)
+            report(designAdjustment(requested.designKey, requested.value, accepted));
+        else
+            report(QStringLiteral("%1 %2 adjusted to %3")
+                       .arg(ParsedOptions::flag(requested.option),
+                            requested.typed.isEmpty() ? QString::number(requested.value)
+                                                      : requested.typed,
+                            QString::number(accepted)));
     }
     if (request.setsColumnHeight) {
         const double accepted =
             controller.update(SteeringValue::columnHeight, request.columnHeight);
         if (adjustments && accepted != request.columnHeight)
-            report(QStringLiteral("columnHeight"), designNumber(request.columnHeight), accepted);
+            report(designAdjustment("columnHeight", request.columnHeight, accepted));
     }
 }

@@ -14,8 +14,10 @@
 // The ranges of heights the preview accepts (metres); it starts at the field's defaults.
 constexpr double kMinMountingHeight = 0.5;
 constexpr double kMaxMountingHeight = 10;
+// The listening height is also the ear height at the near end of an audience zone, which may be a
+// balcony: it has the zone's ear-height range.
 constexpr double kMinListeningHeight = 0;
-constexpr double kMaxListeningHeight = 3;
+constexpr double kMaxListeningHeight = 10;
 
 // Heights are clamped into their ranges; a value that is not a number gives the default.
 double acceptedMountingHeight(double requested);

@@ -68,13 +68,13 @@ ReportContent reportContent(const SteeringState &state, const ExportSubject &sub
     content.programName = setting.programName;
     content.programVersion = setting.programVersion;
     content.designName = setting.designName;
+    content.designModified = setting.designModified;
     content.notes = setting.notes;
 
     content.modelName = QString::fromLatin1(model.name);
     content.focalMin = state.focalMin;
     content.focalMax = state.focalMax;
     content.balance = state.balance;
-    content.columnHeight = state.columnHeight;
     content.mountingHeight = setting.mountingHeight;
     content.listeningHeight = setting.listeningHeight;
     content.polarFrequency = setting.polarFrequency;

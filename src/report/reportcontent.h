@@ -41,6 +41,8 @@ struct ReportSetting
     QString programName;
     QString programVersion;
     QString designName; // empty: the state is not a saved design
+    // The state, heights or zone differ from the design as it was opened or saved.
+    bool designModified = false;
     QString notes;
     double mountingHeight = kDefaultMountingHeight;
     double listeningHeight = kDefaultListeningHeight;
@@ -58,13 +60,14 @@ struct ReportContent
     QString programName;
     QString programVersion;
     QString designName;
+    bool designModified = false;
     QString notes;
 
+    // The column height is left out: no export and no prediction depends on it.
     QString modelName;
     double focalMin = 0;
     double focalMax = 100;
     double balance = 0;
-    double columnHeight = 2.5;
     double mountingHeight = kDefaultMountingHeight;
     double listeningHeight = kDefaultListeningHeight;
     bool hasZone = false;

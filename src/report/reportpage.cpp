@@ -32,7 +32,7 @@ constexpr double kDesignTop = kTitleTop + 44;
 constexpr double kNotesTop = kDesignTop + 15;
 constexpr int kNotesLinesOnFirstPage = 4;
 constexpr double kBlockGap = 8;
-constexpr int kTableRows = 7; // settings rows; the steps table has a header and up to six steps
+constexpr int kTableRows = 7; // the taller table: the steps' header and up to six steps
 constexpr double kCaptionHeight = 14;
 constexpr double kPlotHeight = 178; // the small plots, and the wide one when it asks for nothing
 constexpr double kPlotRowGap = 10;
@@ -156,8 +156,12 @@ void drawHeader(QPainter &painter, const ReportContent &content)
     painter.setPen(kInk);
     painter.setFont(bodyFont(10, true));
     drawLine(painter, QPointF(kMargin, kDesignTop),
-             content.designName.isEmpty() ? QStringLiteral("Design: not saved as a design")
-                                          : QStringLiteral("Design: %1").arg(content.designName));
+             content.designName.isEmpty()
+                 ? QStringLiteral("Design: not saved as a design")
+                 : QStringLiteral("Design: %1%2")
+                       .arg(content.designName, content.designModified
+                                                    ? QStringLiteral(" (modified since saved)")
+                                                    : QString()));
 }
 
 // The notes on the first page; the lines that do not fit are returned for the pages after.
@@ -210,19 +214,20 @@ void drawSettings(QPainter &painter, const ReportContent &content, double tables
                                                .arg(metresNumber(content.zone.nearMetres),
                                                     metres(content.zone.farMetres))
                                          : QStringLiteral("none");
-    const QString rows[kTableRows][2] = {
+    const QString rows[][2] = {
         {QStringLiteral("Model"), content.modelName},
         {QStringLiteral("Focal range"),
          QStringLiteral("%1 to %2 %")
              .arg(fixedNumber(content.focalMin, 0), fixedNumber(content.focalMax, 0))},
         {QStringLiteral("Balance"), fixedNumber(content.balance, 2)},
-        {QStringLiteral("Column height"), metres(content.columnHeight)},
         {QStringLiteral("Mounting height"), metres(content.mountingHeight)},
         {QStringLiteral("Ear heights"), earHeights},
         {QStringLiteral("Audience zone"), zone},
     };
-    for (int i = 0; i < kTableRows; ++i)
-        drawKeyValue(painter, kMargin, tablesTop + kHeading + i * kLine, rows[i][0], rows[i][1]);
+    int row = 0;
+    for (const auto &keyValue : rows)
+        drawKeyValue(painter, kMargin, tablesTop + kHeading + row++ * kLine, keyValue[0],
+                     keyValue[1]);
 }
 
 void drawSteps(QPainter &painter, const ReportContent &content, double tablesTop)

@@ -244,9 +244,13 @@ void TestExportCli::defaultExport_data()
     QTest::newRow(".xglc") << QStringList{"--output", "out.xglc"} << "out.xglc" << gll << kNoLines;
     QTest::newRow(".CTA") << QStringList{"--output", "out.CTA"} << "out.CTA" << catt << kNoLines;
     QTest::newRow(".cta") << QStringList{"--output", "out.cta"} << "out.cta" << catt << kNoLines;
-    QTest::newRow("--format over the extension")
-        << QStringList{"--format", "catt", "--output", "out.xglc"} << "out.xglc" << catt
-        << kNoLines;
+    // A plain name gets the format's extension, as the window gives it.
+    QTest::newRow("--format catt, a plain name")
+        << QStringList{"--format", "catt", "--output", "out"} << "out.CTA" << catt << kNoLines;
+    QTest::newRow("--format ease, a plain name")
+        << QStringList{"--format=ease", "--output=out"} << "out.xglc" << gll << kNoLines;
+    QTest::newRow("--format, another extension")
+        << QStringList{"--format", "ease", "--output", "out.txt"} << "out.txt" << gll << kNoLines;
     QTest::newRow("all four values given")
         << QStringList{"--model", "KR330M",    "--focal-min", "0",        "--focal-max",
                        "100",     "--balance", "0",           "--output", "out.xglc"}
@@ -373,6 +377,15 @@ void TestExportCli::adjustedValues_data()
                                               "velarix-export: --focal-max 49.4 adjusted to 50\n")
                                 << QByteArray("Focal 25-50, Bal: 0.00")
                                 << QByteArray("-6.02 0.00 -30.01") << QList<double>{26, 49.4, 0};
+    // A balance that rounds to zero is described as the window shows it: 0.00, never -0.00.
+    QTest::newRow("balance -0") << QStringList{"--balance", "-0"} << QByteArray()
+                                << QByteArray("Focal 0-100, Bal: 0.00")
+                                << QByteArray("0.00 0.00 0.00") << QList<double>{0, 100, -0.0};
+    QTest::newRow("balance rounded to zero from below")
+        << QStringList{"--balance", "-0.004"}
+        << QByteArray("velarix-export: --balance -0.004 adjusted to 0\n")
+        << QByteArray("Focal 0-100, Bal: 0.00") << QByteArray("0.00 0.00 0.00")
+        << QList<double>{0, 100, -0.004};
     QTest::newRow("accepted as given")
         << QStringList{"--focal-min", "20", "--balance", "-1"} << QByteArray()
         << QByteArray("Focal 20-100, Bal: -1.00") << QByteArray("1.56 0.00 -6.00")
@@ -491,10 +504,10 @@ void TestExportCli::badInput_data()
                                                  << none << notFinite.arg("--mount-height", "2,5");
     QTest::newRow("listener height negative")
         << QStringList{"--listener-height=-0.1"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "-0.1");
-    QTest::newRow("listener height above 3")
-        << QStringList{"--listener-height", "3.5"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "3.5");
+        << outside.arg("--listener-height", "0", "10", "-0.1");
+    QTest::newRow("listener height above 10")
+        << QStringList{"--listener-height", "10.5"} + coverage << none
+        << outside.arg("--listener-height", "0", "10", "10.5");
     QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage
                                           << none << notFinite.arg("--listener-height", "-inf");
     QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage << none
@@ -544,6 +557,22 @@ void TestExportCli::badInput_data()
     QTest::newRow("design, then a bad option")
         << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
         << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("--format ease, a CATT-CTA name")
+        << QStringList{"--format", "ease", "--output", "x.CTA"} << none
+        << "--output x.CTA has the extension of a CATT-CTA file (.CTA), not of an EASE file "
+           "(.xglc)";
+    QTest::newRow("--format catt, an EASE name")
+        << QStringList{"--format", "catt", "--output", "sub/x.XGLC"} << none
+        << "--output sub/x.XGLC has the extension of an EASE file (.xglc), not of a CATT-CTA file "
+           "(.CTA)";
+    QTest::newRow("design of a focal range end the window cannot show")
+        << QStringList{"--focal-max", "102", "--save-design", "d.velarix"} + writes << none
+        << "--save-design keeps a focal range end of at most 100, which the window can show; not "
+           "'102'";
+    QTest::newRow("design with a zone that cannot be")
+        << design + writes << QByteArray(kStageLeft).replace("\"near\": 3", "\"near\": 0.5")
+        << "--design in.velarix: \"audience\": the audience zone must lie from 1 m to 40 m in "
+           "front of the column";
     QTest::newRow("--save-design with --all")
         << QStringList{"--all", ".", "--save-design", "d.velarix"} << none
         << withAll.arg("--save-design");
@@ -1293,7 +1322,9 @@ void TestExportCli::identify_data()
                   {0, 5, 95, 0.42},
                   {0, 0, 60, -1},
                   // a GLL text that many states write: the first of them is named
-                  {1, 0, 51, 0}};
+                  {1, 0, 51, 0},
+                  // a focal range end above the window's 100, which the controller accepts
+                  {4, 10, 102, -0.37}};
     for (const auto &state : states)
         for (const char *file : {"x.xglc", "x.CTA"})
             QTest::addRow("%s %g-%g %g %s", kArrayModels[state.model].name, state.focalMin,
@@ -1340,6 +1371,12 @@ void TestExportCli::identifyRefuses_data()
                             "written by another program";
     QTest::newRow("GLL, one digit changed") << "x.xglc" << QByteArray("export") << 1 << changed;
     QTest::newRow("CATT-CTA, one digit changed") << "x.CTA" << QByteArray("export") << 1 << changed;
+    // "lf": the export with LF line ends for CR LF, as an editor may leave it.
+    const QString lineEnds = "no state writes this file: its line ends were changed from CR LF to "
+                             "LF after export; with CR LF it would be the export of KR470T, focal "
+                             "10-80 %, balance -0.25";
+    QTest::newRow("GLL, LF line ends") << "x.xglc" << QByteArray("lf") << 1 << lineEnds;
+    QTest::newRow("CATT-CTA, LF line ends") << "x.CTA" << QByteArray("lf") << 1 << lineEnds;
     QTest::newRow("a design") << "in.velarix" << QByteArray(kStageLeft) << 2
                               << "neither a GLL configuration nor a CATT-CTA file";
     QTest::newRow("empty file") << "x.cta" << QByteArray("") << 2 << "the file is empty";
@@ -1353,16 +1390,19 @@ void TestExportCli::identifyRefuses()
     QFETCH(QByteArray, content);
     QFETCH(int, status);
     QFETCH(QString, message);
-    if (content == "export") {
+    if (content == "export" || content == "lf") {
         const Outcome written =
             runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
                          "-0.25", "--output", file},
                         {work, {}, QString(), 0});
         QCOMPARE(written.exitCode, 0);
+        const QByteArray exported = contentOf(work + "/" + file);
         int line = 0;
-        QVERIFY(writeFile(work + "/" + file,
-                          withLastDigitChanged(contentOf(work + "/" + file), &line)));
-        message = message.arg(line);
+        QVERIFY(writeFile(work + "/" + file, content == "lf"
+                                                 ? QByteArray(exported).replace("\r\n", "\n")
+                                                 : withLastDigitChanged(exported, &line)));
+        if (content == "export")
+            message = message.arg(line);
     } else if (!content.isNull()) {
         QVERIFY(writeFile(work + "/" + file, content));
     }

@@ -75,7 +75,8 @@ QString popplerTool(const char *name)
     return path;
 }
 
-// The PDF's text as pdftotext lays it out, one line each with runs of blanks made single.
+// The PDF's text as pdftotext lays it out, one line each with runs of blanks made single and the
+// font's "fi" ligature as its two letters.
 QStringList textLines(const QString &pdf, const QStringList &pages = {})
 {
     QProcess process;
@@ -84,7 +85,7 @@ QStringList textLines(const QString &pdf, const QStringList &pages = {})
     process.waitForFinished(60000);
     QStringList lines;
     for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
-        lines << line.simplified();
+        lines << line.simplified().replace(QChar(0xFB01), QLatin1String("fi"));
     return lines;
 }
 
@@ -227,6 +228,8 @@ class TestReport : public QObject
 private slots:
     void initTestCase();
     void textHoldsTheStateAndTheHashesOfItsExports();
+    void designModifiedSinceSaved_data();
+    void designModifiedSinceSaved();
     void pageIsOneWithEveryPlotDrawn();
     void wordsStayApartInsideTheMargins_data();
     void wordsStayApartInsideTheMargins();
@@ -266,12 +269,14 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
     const QStringList lines = textLines(pdf);
 
     for (const char *expected :
-         {"Velarix KR470T steering", "Design: stage-left", "Stage left, gallery side",
-          "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30", "Column height 2.3 m",
+         {"Velarix KR470T steering", "Design: stage-left (modified since saved)",
+          "Stage left, gallery side", "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30",
           "Mounting height 3.0 m", "Ear heights 1.1 m near, 1.6 m far",
           "Audience zone 3.0 to 25.0 m from the column"})
         QVERIFY2(lineWith(lines, QLatin1String(expected)) >= 0, expected);
     QVERIFY(lineWith(lines, today() + QStringLiteral(" \u00b7 velarix-report ")) >= 0);
+    // The column height changes no file and no prediction: the report leaves it out.
+    QCOMPARE(lineWith(lines, QStringLiteral("Column height")), -1);
 
     // Each step as the exports print it: number, drivers, gain, delay.
     const ArrayModel &model = kArrayModels[4];
@@ -324,6 +329,38 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
                  QString::fromLatin1(best[2]), QString::fromLatin1(best[3]),
                  QString::fromLatin1(best[4]));
     QVERIFY2(lineWith(lines, fitted) >= 0, qPrintable(fitted));
+}
+
+// A design reported as it is, or with an option that changes its state, a height or its zone
+// (an option that repeats the design's value changes nothing).
+void TestReport::designModifiedSinceSaved_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("designLine");
+    const QString same = QStringLiteral("Design: stage-left");
+    const QString modified = QStringLiteral("Design: stage-left (modified since saved)");
+    QTest::newRow("as saved") << QStringList() << same;
+    QTest::newRow("its own balance again") << QStringList{"--balance", "-0.25"} << same;
+    QTest::newRow("another model") << QStringList{"--model", "KR560M"} << modified;
+    QTest::newRow("another mounting height") << QStringList{"--mount-height", "4"} << modified;
+    QTest::newRow("another zone") << QStringList{"--far", "30"} << modified;
+}
+
+void TestReport::designModifiedSinceSaved()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, designLine);
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("r.pdf"));
+    const Outcome made = report(
+        QStringList{QStringLiteral("--design"), designPath, QStringLiteral("--output"), pdf} +
+            options,
+        work.path());
+    QCOMPARE(made.exitCode, 0);
+    const QStringList lines = textLines(pdf);
+    const int at = lineWith(lines, QStringLiteral("Design: "));
+    QVERIFY(at >= 0);
+    QCOMPARE(lines[at].trimmed(), designLine);
 }
 
 void TestReport::pageIsOneWithEveryPlotDrawn()

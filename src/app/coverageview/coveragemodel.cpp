@@ -377,6 +377,11 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::chooseReportFile()
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return QString();
+    }
     const QString proposed = proposedReportName(currentDateTime(), steering.model());
     QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save the steering report"),
                                                   QDir(startFolder()).filePath(proposed),
@@ -390,9 +395,14 @@ QString CoverageModel::chooseReportFile()
 }
 
 bool CoverageModel::saveReport(const QString &path, QObject *controller, const QString &designName,
-                               const QString &notes)
+                               const QString &notes, bool designModified)
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return false;
+    }
     const auto *velarix = qobject_cast<const Velarix *>(controller);
     QString reason = QStringLiteral("no controller to report on");
     ReportSetting setting;
@@ -401,6 +411,7 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
     setting.programVersion = QLatin1String(kVelarixVersion);
     setting.designName = designName;
     setting.notes = notes;
+    setting.designModified = designModified;
     setting.mountingHeight = mountingHeight();
     setting.listeningHeight = listeningHeight();
     setting.hasZone = hasZone();

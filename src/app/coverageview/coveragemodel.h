@@ -168,13 +168,19 @@ public:
     Q_INVOKABLE QString choosePictureFile();
     // The steering report: asks for the PDF (a dated name, ".pdf" added when missing), then
     // writes the report of `controller`'s state (a Velarix) with this model's heights, zone and
-    // polar band, and the design's name and notes when given, all or nothing, and sets the
-    // message. It is the report velarix-report writes for the same state and settings.
+    // polar band, and the design's name and notes when given (and whether the state on screen
+    // differs from it), all or nothing, and sets the message. It is the report velarix-report
+    // writes for the same state and settings.
     Q_INVOKABLE QString chooseReportFile();
     Q_INVOKABLE bool saveReport(const QString &path, QObject *controller, const QString &designName,
-                                const QString &notes);
+                                const QString &notes, bool designModified = false);
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
+
+    // While the zone on screen cannot be (zoneProblem), nothing that would hold another zone is
+    // saved: the message that says why ("The design was not saved: ..." for what = "design");
+    // empty when the zone is fine or off.
+    QString invalidZoneRefusal(const QString &what) const;
 
     int modelCode() const { return steering.modelCode; }
     QString modelName() const;

@@ -335,15 +335,25 @@ WindowTestCase {
         }, 3000, "the dashed distance curve stayed");
     }
 
-    // Typed heights (either decimal separator) are clamped to their ranges and change the level
-    // over distance.
+    // Typed heights (either decimal separator) round to the field's hundredths, are clamped to
+    // their ranges with a note beside the field, and change the level over distance. The
+    // listening height (the ears at a zone's near end) reaches 10 m, as the far end's.
     function test_typedHeights_data() {
         return [
             { tag: "mounting 4,5", row: "mountingHeight", typed: "4,5", accepted: 4.5 },
-            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10 },
-            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5 },
+            { tag: "mounting 3.456 rounds", row: "mountingHeight", typed: "3.456",
+              accepted: 3.46 },
+            { tag: "mounting 3,455 rounds up", row: "mountingHeight", typed: "3,455",
+              accepted: 3.46 },
+            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10,
+              note: "clamped to 10.00" },
+            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5,
+              note: "clamped to 0.50" },
             { tag: "listening 0", row: "listeningHeight", typed: "0", accepted: 0 },
-            { tag: "listening 3.5 is clamped", row: "listeningHeight", typed: "3.5", accepted: 3 },
+            { tag: "listening 5.5 on a balcony", row: "listeningHeight", typed: "5.5",
+              accepted: 5.5 },
+            { tag: "listening -1 is clamped", row: "listeningHeight", typed: "-1", accepted: 0,
+              note: "clamped to 0.00" },
         ];
     }
 
@@ -360,6 +370,40 @@ WindowTestCase {
         compare(field.text, data.accepted.toFixed(2));
         compare(coverageControl(coverageWindow, data.row + "Slider").value, data.accepted);
         compare(levelsSpy.count, 1, "one recomputation");
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+    }
+
+    // The zone's distances and far-end ear height follow the same rule at their resolutions: what
+    // the field shows is what the zone (and so the next design) holds.
+    function test_typedZoneValues_data() {
+        return [
+            { tag: "far 17.777 rounds to 17.8", row: "zoneFar", key: "far", typed: "17.777",
+              accepted: 17.8, decimals: 1 },
+            { tag: "far 17,74 rounds to 17.7", row: "zoneFar", key: "far", typed: "17,74",
+              accepted: 17.7, decimals: 1 },
+            { tag: "near 0.5 is raised", row: "zoneNear", key: "near", typed: "0.5",
+              accepted: 1, decimals: 1, note: "clamped to 1.0" },
+            { tag: "far 45 is lowered", row: "zoneFar", key: "far", typed: "45", accepted: 40,
+              decimals: 1, note: "clamped to 40.0" },
+            { tag: "far-end ears -1 is raised", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "-1", accepted: 0, decimals: 2,
+              note: "clamped to 0.00" },
+            { tag: "far-end ears 3.456", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "3.456", accepted: 3.46, decimals: 2 },
+        ];
+    }
+
+    function test_typedZoneValues(data) {
+        var coverageWindow = openCoverage();
+        setZone(coverageWindow, "3", "25", "1,2");
+        typeAndConfirm(coverageControl(coverageWindow, data.row + "Field"), data.typed);
+        compare(coverage().zoneMap[data.key], data.accepted);
+        compare(coverageControl(coverageWindow, data.row + "Field").text,
+                data.accepted.toFixed(data.decimals));
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+        compare(control("designDocument").audience[data.key], data.accepted);
     }
 
     function test_draggedMountingHeight() {
@@ -931,5 +975,100 @@ WindowTestCase {
                 { near: 5.5, far: 20.5, farListeningHeight: 2.2 });
         mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
         verify(!control("designDocument").hasAudience);
+    }
+
+    // With a zone on screen that cannot be (red), Save design and Save report write nothing and
+    // say why, instead of writing the last valid zone or none; switched off, the design saves.
+    function test_invalidZoneIsNotSaved() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        typeAndConfirm(coverageControl(coverageWindow, "zoneNearField"), "30");
+        verify(coverageControl(coverageWindow, "zoneProblem").visible);
+        var why = "the audience zone on screen cannot be (the near distance must be less than the "
+                + "far distance). Correct it or switch the zone off.";
+
+        CoverageTesting.answerSaveDialog(folder + "/report.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "The report was not saved: " + why);
+        verify(coverage().messageIsError);
+
+        activate(window);
+        CoverageTesting.answerSaveDialog(folder + "/changed.velarix");
+        window.saveDesign();
+        compare(control("designDocument").message, "The design was not saved: " + why);
+        compare(control("designDocument").save(folder + "/changed.velarix"), false);
+        verify(!CoverageTesting.dialogAnswered(), "a save dialog opened");
+        compare(CoverageTesting.entries(folder), ["gallery.velarix"]);
+
+        activate(coverageWindow);
+        mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
+        verify(control("designDocument").save(folder + "/changed.velarix"));
+        verify(CoverageTesting.readText(folder + "/changed.velarix").indexOf("audience") === -1);
+    }
+
+    // The designs' shortcuts work while the coverage window has the focus: Ctrl+E exports as the
+    // main window's button does, Ctrl+S saves the design.
+    function test_shortcutsFromTheCoverageWindow() {
+        var coverageWindow = openCoverage();
+        var folder = CoverageTesting.newFolder();
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.xglc");
+        keySequence("Ctrl+E");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+E opened no save dialog");
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.velarix");
+        keySequence("Ctrl+S");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+S opened no save dialog");
+        compare(CoverageTesting.entries(folder), ["from-coverage.velarix", "from-coverage.xglc"]);
+        var run = CoverageTesting.runExporter(["--output", folder + "/reference.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(CoverageTesting.readText(folder + "/from-coverage.xglc")
+               === CoverageTesting.readText(folder + "/reference.xglc"));
+    }
+
+    // Once the state, a height or the zone differs from the design as opened or saved, the
+    // coverage window names it "(modified)" and a report says so; back as it was, or saved, it
+    // is not.
+    function test_modifiedDesign() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        var designLine = coverageControl(coverageWindow, "designLine");
+        compare(designLine.text, "Design gallery");
+
+        window.applySteering(4, 10, 80, 0.5);
+        compare(designLine.text, "Design gallery (modified)");
+        CoverageTesting.answerSaveDialog(folder + "/changed.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(/Design: gallery \(modi(fi|\ufb01)ed since saved\)/.test(
+                   CoverageTesting.pdfText(folder + "/changed.pdf")), "the report's design line");
+
+        window.applySteering(4, 10, 80, -0.25);
+        compare(designLine.text, "Design gallery");
+        coverage().mountingHeight = 3.5;
+        compare(designLine.text, "Design gallery (modified)");
+        coverage().mountingHeight = 3;
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneFarField"), "22");
+        compare(designLine.text, "Design gallery (modified)");
+
+        verify(control("designDocument").save(folder + "/gallery-b.velarix"));
+        compare(designLine.text, "Design gallery-b");
+        CoverageTesting.answerSaveDialog(folder + "/saved.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        var text = CoverageTesting.pdfText(folder + "/saved.pdf");
+        verify(text.indexOf("Design: gallery-b") !== -1 && !/since saved/.test(text), text);
     }
 }
