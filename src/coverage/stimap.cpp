@@ -1,0 +1,121 @@
+#include "coverage/stimap.h"
+
+#include "coverage/twohalves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNoSti = std::numeric_limits<double>::quiet_NaN();
+
+// How many of `count` grid lines, the first at `firstTenths` tenths of a metre and then one every
+// tenth, lie within `metres` of the origin (a tenth of a millimetre short of a line reaches it).
+int linesWithin(double metres, int firstTenths, int count)
+{
+    const double reach = metres * 10 + 1e-3 - firstTenths;
+    if (!(reach >= 0))
+        return 0;
+    return reach >= count - 1 ? count : static_cast<int>(std::floor(reach)) + 1;
+}
+
+// The pair products of gainsDb, taken as `steps` gains (missing ones 0 dB).
+std::vector<double> pairProducts(const std::vector<double> &gainsDb, int steps)
+{
+    std::vector<double> gains = gainsDb;
+    gains.resize(static_cast<std::size_t>(steps), 0.0);
+    std::vector<double> products(static_cast<std::size_t>(stepPairCount(steps)));
+    stepPairProducts(gains.data(), steps, products.data());
+    return products;
+}
+
+} // namespace
+
+StiMapCoefficients::StiMapCoefficients(const CoverageColumn &column, double mountingHeight,
+                                       const Room &room, FieldEvaluation evaluation)
+    : steps(static_cast<int>(column.stepDelaysMs.size())), mounting(mountingHeight)
+{
+    if (steps == 0)
+        return;
+    distances = linesWithin(room.length, 5, kSectionDistanceCount);
+    heights = linesWithin(room.height, 0, kSectionHeightCount);
+    if (distances == 0 || heights == 0) {
+        distances = heights = 0;
+        return;
+    }
+    const PlanePower plane(column, evaluation);
+    const std::size_t perPoint = static_cast<std::size_t>(kOctaveCount * plane.pairCount());
+    const std::size_t perRow = static_cast<std::size_t>(distances) * perPoint;
+    coefficients.resize(static_cast<std::size_t>(heights) * perRow);
+    // Row by row, each through a double-precision buffer of one row.
+    inTwoHalves(heights, [&](int firstRow, int endRow) {
+        std::vector<PlanePoint> points(static_cast<std::size_t>(distances));
+        std::vector<double> row(perRow);
+        for (int j = firstRow; j < endRow; ++j) {
+            for (int i = 0; i < distances; ++i)
+                points[static_cast<std::size_t>(i)] = {sectionDistanceMetres(i),
+                                                       sectionHeightMetres(j)};
+            plane.octaveCoefficients(points.data(), distances, mountingHeight, row.data());
+            std::copy(row.begin(), row.end(),
+                      coefficients.begin() + static_cast<std::ptrdiff_t>(j * perRow));
+        }
+    });
+}
+
+void StiMapCoefficients::directPowers(const double *products, std::size_t point,
+                                      double *direct) const
+{
+    const int pairs = stepPairCount(steps);
+    const float *coefficient = coefficients.data() + point * kOctaveCount * pairs;
+    for (int k = 0; k < kOctaveCount; ++k) {
+        double sum = 0;
+        for (int pair = 0; pair < pairs; ++pair)
+            sum += products[pair] * coefficient[pair];
+        // Deep in a null the rounded terms may cancel to a little below nothing.
+        direct[k] = std::max(sum, 0.0);
+        coefficient += pairs;
+    }
+}
+
+void StiMapCoefficients::stiValues(const std::vector<double> &gainsDb, const StiModel &model,
+                                   const StiCalibration &calibration,
+                                   std::vector<double> &sti) const
+{
+    sti.assign(kSectionPointCount, kNoSti);
+    if (distances == 0)
+        return;
+    const std::vector<double> products = pairProducts(gainsDb, steps);
+    std::size_t point = 0;
+    for (int j = 0; j < heights; ++j)
+        for (int i = 0; i < distances; ++i, ++point) {
+            double direct[kOctaveCount];
+            directPowers(products.data(), point, direct);
+            sti[static_cast<std::size_t>(sectionPoint(i, j))] = model.stiAt(direct, calibration);
+        }
+}
+
+void StiMapCoefficients::stiValues(const std::vector<double> &gainsDb,
+                                   const RoomEvaluator &evaluator, std::vector<double> &sti) const
+{
+    const std::vector<double> products = pairProducts(gainsDb, evaluator.stepCount());
+    stiValues(gainsDb, evaluator.model(), evaluator.calibration(products.data()), sti);
+}
+
+PointSti StiMapCoefficients::pointAt(int distanceIndex, int heightIndex,
+                                     const std::vector<double> &gainsDb, const StiModel &model,
+                                     const StiCalibration &calibration) const
+{
+    if (!inRoom(distanceIndex, heightIndex)) {
+        PointSti none;
+        none.sti = kNoSti;
+        none.mti.fill(kNoSti);
+        return none;
+    }
+    double direct[kOctaveCount];
+    directPowers(pairProducts(gainsDb, steps).data(),
+                 static_cast<std::size_t>(heightIndex) * static_cast<std::size_t>(distances) +
+                     static_cast<std::size_t>(distanceIndex),
+                 direct);
+    return model.at(direct, calibration);
+}
