@@ -12,13 +12,17 @@
 // - StiFit: the whole STI search of one model in the README room (30 x 20 x 12 m, T = 2.5 s in
 //   every octave, no noise, 70 dB(A)) for the zone above, the column power and zone included;
 //   StiFitAllModels: all six;
-// - StiZone: every figure of one state over that zone (lowest and mean STI, share, spill).
+// - StiZone: every figure of one state over that zone (lowest and mean STI, share, spill);
+// - StiMapColumnChange: a new model or mounting height (every in-room section point's octave
+//   coefficients, README room);
+// - StiMapGainChange: a new balance (the zone's calibration and the STI at every in-room point).
 #include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/columnpower.h"
 #include "coverage/coveragepreview.h"
 #include "coverage/room.h"
 #include "coverage/sideview.h"
+#include "coverage/stimap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,6 +161,31 @@ void stiZone(benchmark::State &state, int code)
     }
 }
 
+void stiMapColumnChange(benchmark::State &state, int code)
+{
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    for (auto _ : state) {
+        const StiMapCoefficients map(column, kDefaultMountingHeight, kReadmeRoom);
+        benchmark::DoNotOptimize(map.memoryBytes());
+    }
+}
+
+void stiMapGainChange(benchmark::State &state, int code)
+{
+    const RoomEvaluator evaluator(code, AudienceZone{}, kReadmeRoom);
+    const StiMapCoefficients map(coverageColumn(kArrayModels[code]), kDefaultMountingHeight,
+                                 kReadmeRoom);
+    const std::vector<double> gains[2] = {gainsOf(code, 0, 100, 0.37),
+                                          gainsOf(code, 0, 100, -0.52)};
+    std::vector<double> sti;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        map.stiValues(gains[flip ? 0 : 1], evaluator, sti);
+        benchmark::DoNotOptimize(sti.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,6 +221,12 @@ int main(int argc, char **argv)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("StiZone/" + name).c_str(), stiZone, code)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("StiMapColumnChange/" + name).c_str(), stiMapColumnChange,
+                                     code)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("StiMapGainChange/" + name).c_str(), stiMapGainChange, code)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("AudienceFitAllModels", audienceFitAllModels)
         ->Unit(benchmark::kMillisecond)
