@@ -20,6 +20,17 @@ int linesWithin(double metres, int firstTenths, int count)
     return reach >= count - 1 ? count : static_cast<int>(std::floor(reach)) + 1;
 }
 
+// How many of the section's distances and heights lie inside a room.
+int distancesWithin(const Room &room)
+{
+    return linesWithin(room.length, 5, kSectionDistanceCount);
+}
+
+int heightsWithin(const Room &room)
+{
+    return linesWithin(room.height, 0, kSectionHeightCount);
+}
+
 // The pair products of gainsDb, taken as `steps` gains (missing ones 0 dB).
 std::vector<double> pairProducts(const std::vector<double> &gainsDb, int steps)
 {
@@ -38,8 +49,8 @@ StiMapCoefficients::StiMapCoefficients(const CoverageColumn &column, double moun
 {
     if (steps == 0)
         return;
-    distances = linesWithin(room.length, 5, kSectionDistanceCount);
-    heights = linesWithin(room.height, 0, kSectionHeightCount);
+    distances = distancesWithin(room);
+    heights = heightsWithin(room);
     if (distances == 0 || heights == 0) {
         distances = heights = 0;
         return;
@@ -69,7 +80,7 @@ void StiMapCoefficients::directPowers(const double *products, std::size_t point,
     const int pairs = stepPairCount(steps);
     const float *coefficient = coefficients.data() + point * kOctaveCount * pairs;
     // The seven sums side by side, each in pair order: independent additions keep the processor
-    // busy where one sum after the other would wait on every addition (twice as fast here).
+    // busy where one sum after the other would wait on every addition (a third less time).
     double sums[kOctaveCount] = {};
     for (int pair = 0; pair < pairs; ++pair) {
         const double product = products[pair];
@@ -88,12 +99,14 @@ void StiMapCoefficients::stiValues(const std::vector<double> &gainsDb, const Sti
     sti.assign(kSectionPointCount, kNoSti);
     if (distances == 0)
         return;
+    const int shownDistances = std::min(distances, distancesWithin(model.room()));
+    const int shownHeights = std::min(heights, heightsWithin(model.room()));
     const std::vector<double> products = pairProducts(gainsDb, steps);
     // Tens of thousands of points, each seven quadratic forms and the MTI tables: worth both
     // cores even on a drag.
-    inTwoHalves(heights, [&](int firstRow, int endRow) {
+    inTwoHalves(shownHeights, [&](int firstRow, int endRow) {
         for (int j = firstRow; j < endRow; ++j)
-            for (int i = 0; i < distances; ++i) {
+            for (int i = 0; i < shownDistances; ++i) {
                 double direct[kOctaveCount];
                 directPowers(products.data(),
                              static_cast<std::size_t>(j) * static_cast<std::size_t>(distances) +
@@ -116,7 +129,8 @@ PointSti StiMapCoefficients::pointAt(int distanceIndex, int heightIndex,
                                      const std::vector<double> &gainsDb, const StiModel &model,
                                      const StiCalibration &calibration) const
 {
-    if (!inRoom(distanceIndex, heightIndex)) {
+    if (!inRoom(distanceIndex, heightIndex) || distanceIndex >= distancesWithin(model.room()) ||
+        heightIndex >= heightsWithin(model.room())) {
         PointSti none;
         none.sti = kNoSti;
         none.mti.fill(kNoSti);

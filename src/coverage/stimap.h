@@ -13,7 +13,8 @@
 // on the audience are the same everywhere (StiCalibration, from the zone). So:
 // - a new model, mounting height or room length or height computes every in-room point's octave
 //   coefficients once (the costly part: up to 40 000 points times every driver and band) in a
-//   pure constructor that may run on a worker thread and be handed over when done;
+//   pure constructor that may run on a worker thread and be handed over when done (meanwhile the
+//   last map still shows the points inside both rooms);
 // - a new state (focal range, balance), zone, reverberation, noise or speech level only
 //   recombines them with the room evaluation of that zone and room (RoomEvaluator: its StiModel
 //   and the state's calibration) and reads the MTI tables, so it follows a drag.
@@ -52,16 +53,18 @@ public:
     // The STI at every section point (kSectionPointCount values in sectionPoint order, NaN
     // outside the room) into `sti` (resized; reusing one vector spares the allocation on every
     // drag). gainsDb: one gain per step (missing steps get 0 dB, extra values are ignored).
-    // `model` and `calibration` belong to the same column and room: StiModel::calibration of the
-    // state, as RoomEvaluator::calibration gives it for the zone.
+    // `model` and `calibration` belong to the same column: StiModel::calibration of the state, as
+    // RoomEvaluator::calibration gives it for the zone. Only points inside both the map's room
+    // and the model's have an STI, so a map kept while the one for a new room is computed never
+    // shows a point outside that room.
     void stiValues(const std::vector<double> &gainsDb, const StiModel &model,
                    const StiCalibration &calibration, std::vector<double> &sti) const;
     // The same with the room evaluation of the column, zone and room: its model and its
     // calibration of the state, so the map's points and the zone's figures are the same engine's.
     void stiValues(const std::vector<double> &gainsDb, const RoomEvaluator &evaluator,
                    std::vector<double> &sti) const;
-    // The STI and MTIs at one section point (every value NaN outside the room): what a pointer
-    // over the map shows.
+    // The STI and MTIs at one section point (every value NaN outside either room): what a
+    // pointer over the map shows.
     PointSti pointAt(int distanceIndex, int heightIndex, const std::vector<double> &gainsDb,
                      const StiModel &model, const StiCalibration &calibration) const;
 

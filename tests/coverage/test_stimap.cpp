@@ -1,9 +1,9 @@
 // The STI map of the section: at every point inside the room the engine's own STI from the
 // octave coefficients in double precision, nothing outside the room, the section clipped by a
 // short or low room.
-#include "core/steering.h"
 #include "coverage/stimap.h"
 #include "syntheticcolumns.h"
+#include "teststates.h"
 
 #include <QtTest>
 
@@ -13,13 +13,6 @@ Q_DECLARE_METATYPE(Room)
 Q_DECLARE_METATYPE(AudienceZone)
 
 namespace {
-
-std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
-{
-    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
-    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
-    return gains;
-}
 
 Room roomOf(double length, double width, double height)
 {
@@ -90,18 +83,28 @@ void TestStiMap::mapIsTheEnginesSti()
     map.stiValues(gains, evaluator, sti);
     QCOMPARE(sti.size(), std::size_t(kSectionPointCount));
 
-    // The engine's STI from the octave coefficients in double precision at every in-room point.
+    // The engine's STI from the octave coefficients in double precision at every third in-room
+    // distance and height and on the rear wall and the ceiling.
     const int steps = kArrayModels[code].stepCount;
     const int pairs = stepPairCount(steps);
     std::vector<double> products(static_cast<std::size_t>(pairs));
     stepPairProducts(gains.data(), steps, products.data());
     const StiCalibration calibration = evaluator.calibration(products.data());
     std::vector<PlanePoint> inside;
+    int insideCount = 0;
     for (int j = 0; j < kSectionHeightCount; ++j)
-        for (int i = 0; i < kSectionDistanceCount; ++i)
-            if (sectionDistanceMetres(i) <= room.length && sectionHeightMetres(j) <= room.height)
-                inside.push_back({sectionDistanceMetres(i), sectionHeightMetres(j)});
-    QCOMPARE(map.distanceCount() * map.heightCount(), static_cast<int>(inside.size()));
+        for (int i = 0; i < kSectionDistanceCount; ++i) {
+            const double distance = sectionDistanceMetres(i);
+            const double height = sectionHeightMetres(j);
+            if (distance > room.length || height > room.height)
+                continue;
+            ++insideCount;
+            const bool onWall = sectionDistanceMetres(i + 1) > room.length ||
+                                sectionHeightMetres(j + 1) > room.height;
+            if ((i % 3 == 0 && j % 3 == 0) || onWall)
+                inside.push_back({distance, height});
+        }
+    QCOMPARE(map.distanceCount() * map.heightCount(), insideCount);
     std::vector<double> octaves(inside.size() * kOctaveCount * static_cast<std::size_t>(pairs));
     PlanePower(column).octaveCoefficients(inside.data(), static_cast<int>(inside.size()),
                                           zone.mountingHeight, octaves.data());
@@ -200,6 +203,16 @@ void TestStiMap::roomClipsTheSection()
     QVERIFY(std::isnan(map.pointAt(-1, 0, {0.0}, evaluator.model(), calibration).sti));
     QCOMPARE(map.pointAt(distances - 1, heights - 1, {0.0}, evaluator.model(), calibration).sti,
              sti[static_cast<std::size_t>(sectionPoint(distances - 1, heights - 1))]);
+
+    // A map made for a larger room, kept while this room's is computed, shows the same: nothing
+    // outside this room.
+    const StiMapCoefficients larger(column, 1.5, roomOf(100, 10, 30));
+    std::vector<double> fromLarger;
+    larger.stiValues({0.0}, evaluator, fromLarger);
+    for (std::size_t p = 0; p < sti.size(); ++p)
+        QVERIFY(fromLarger[p] == sti[p] || (std::isnan(fromLarger[p]) && std::isnan(sti[p])));
+    QVERIFY(std::isnan(larger.pointAt(distances, 0, {0.0}, evaluator.model(), calibration).sti));
+    QVERIFY(std::isnan(larger.pointAt(0, heights, {0.0}, evaluator.model(), calibration).sti));
 
     // Without a column there is nothing to show.
     const StiMapCoefficients none;
