@@ -6,6 +6,7 @@
 #include "coverage/room.h"
 #include "directfield.h"
 #include "syntheticcolumns.h"
+#include "teststates.h"
 
 #include <QtTest>
 
@@ -19,13 +20,6 @@ Q_DECLARE_METATYPE(AudienceZone)
 namespace {
 
 constexpr double kTestPi = 3.141592653589793;
-
-std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
-{
-    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
-    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
-    return gains;
-}
 
 Room roomWith(double reverberation, double noise = -1, double speech = 70)
 {
