@@ -52,3 +52,16 @@ inline double levelAtDistance(const CoverageField &field, double metres)
     const int index = static_cast<int>(std::lround(metres * 10)) - 10;
     return field.distanceLevels()[static_cast<std::size_t>(index)];
 }
+
+// A zone from near to far metres, ears at `ears` rising to `farEars`, the column at `mount`.
+inline AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars,
+                           double mount)
+{
+    AudienceZone zone;
+    zone.nearMetres = nearMetres;
+    zone.farMetres = farMetres;
+    zone.listeningHeight = ears;
+    zone.farListeningHeight = farEars;
+    zone.mountingHeight = mount;
+    return zone;
+}
