@@ -31,9 +31,9 @@ const ExportOption kExportOptions[] = {
      "floor, 0.5 to 10 (default 2.5)",
      true, "height of the column's bottom above the audience floor, 0.5 to 10\n(default 2.5)"},
     {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
-     "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2); with "
-     "--fit alone 0 to 10",
-     true, "the listeners' ear height, 0 to 3 (default 1.2)"},
+     "with --coverage, --fit or --save-design: the listeners' ear height\n(at a zone's near "
+     "end), 0 to 10 (default 1.2)",
+     true, "the listeners' ear height, 0 to 10 (default 1.2)"},
     {ExportOptionId::design, "design", OptionValue::path, "FILE",
      "take the model, focal range, balance, column height and heights from\na design "
      "(.velarix); the options given as well override it",
