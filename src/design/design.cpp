@@ -9,8 +9,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,66 @@ bool readAudience(const QJsonObject &object, Design *design, QString *problem)
                       &design->audience.farListeningHeight, problem);
 }
 
+// The first key that appears twice in one object of a JSON text that Qt's parser accepted, as
+// its path from the top ("model", "audience.near", "list[2].name"); empty when every key is
+// unique. Qt keeps one of the two values without a word, so a design with a key twice could mean
+// either: it is refused rather than guessed.
+QString repeatedKey(const QByteArray &text)
+{
+    struct Level
+    {
+        bool isObject;
+        QString path;       // of the object or array itself; empty at the top
+        QSet<QString> keys; // an object's keys so far
+        int index = 0;      // an array's current element
+        QString pendingKey; // an object's key whose value comes next
+    };
+    const auto childPath = [](const Level &level) {
+        if (level.isObject)
+            return level.path.isEmpty() ? level.pendingKey
+                                        : level.path + QLatin1Char('.') + level.pendingKey;
+        return level.path + QStringLiteral("[%1]").arg(level.index);
+    };
+    std::vector<Level> levels;
+    bool expectKey = false;
+    for (int at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            const int start = at + 1;
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                if (text[at] == '\\')
+                    ++at;
+            if (!expectKey || levels.empty())
+                continue;
+            const QByteArray raw = text.mid(start, at - start);
+            // Escapes are decoded as the parser decodes them: "mo\u0064el" is "model".
+            const QString key =
+                raw.contains('\\')
+                    ? QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString()
+                    : QString::fromUtf8(raw);
+            Level &object = levels.back();
+            object.pendingKey = key;
+            if (object.keys.contains(key))
+                return childPath(object);
+            object.keys.insert(key);
+            expectKey = false;
+        } else if (c == '{' || c == '[') {
+            const QString path = levels.empty() ? QString() : childPath(levels.back());
+            levels.push_back({c == '{', path, {}, 0, {}});
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+        } else if (c == ',' && !levels.empty()) {
+            if (levels.back().isObject)
+                expectKey = true;
+            else
+                ++levels.back().index;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 const char *Design::modelName() const
@@ -231,6 +293,8 @@ bool designFromJson(const QByteArray &text, Design *design, QString *error)
                       .arg(parseError.offset);
     } else if (!document.isObject()) {
         problem = QStringLiteral("not a design: the document is not a JSON object");
+    } else if (const QString repeated = repeatedKey(text); !repeated.isEmpty()) {
+        problem = QStringLiteral("key %1 appears twice").arg(shownText(repeated));
     } else {
         const QJsonObject object = document.object();
         Design read;

@@ -532,6 +532,11 @@ void TestExportCli::badInput_data()
     QTest::newRow("design of an unknown model")
         << design + writes << QByteArray(kStageLeft).replace("KR470T", "KR999")
         << "--design in.velarix: unknown model \"KR999\"";
+    QTest::newRow("design with a key twice")
+        << design + writes
+        << QByteArray(kStageLeft)
+               .replace("\"model\": \"KR470T\",", "\"model\": \"KR470T\", \"model\": \"KR210M\",")
+        << "--design in.velarix: key \"model\" appears twice";
     QTest::newRow("design balance above 1")
         << design + writes << QByteArray(kStageLeft).replace("-0.25", "1.5")
         << "--design in.velarix: \"balance\" must lie between -1 and 1, not 1.5";
