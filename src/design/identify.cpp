@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -169,6 +170,89 @@ ExportIdentity noMatch(ExportIdentity identity, const QString &why)
     return identity;
 }
 
+constexpr int kFocalMinCount = kLastFocalMin - kFirstFocalMin + 1;
+constexpr int kFocalMaxCount = kLastFocalMax - kFirstFocalMax + 1;
+
+// A state's gain matches a file's when it is this close; the printed texts decide after that.
+constexpr double kGainTolerance = 0.006;
+
+// The gains of every reachable state of one model, in two parts. The focal range start moves only
+// the steps below the middle of the column and its end only the steps above it: for starts 0..25
+// and ends 50..100 the steps up to `split` (those at full level for the range 0..50) depend on the
+// start and the balance alone, the steps above on the end and the balance alone. So 26 x 201 and
+// 51 x 201 partial gain sets stand for all 266,526 states, and a file's gains rule out nearly
+// every state without computing it. (This holds for columns of three steps or more, as every
+// catalogue model is; the tests compare the search with one over every state.)
+struct StateGainParts
+{
+    int steps = 0;
+    int split = 0;
+    std::vector<double> lower; // [focal min][balance][step 0..split-1]
+    std::vector<double> upper; // [focal max][balance][step split..steps-1]
+};
+
+double balanceOf(int index)
+{
+    return roundedToHundredths((kFirstBalanceHundredths + index) / 100.0); // as the controller
+}
+
+StateGainParts computeStateGainParts(const ArrayModel &model)
+{
+    StateGainParts parts;
+    parts.steps = model.stepCount;
+    double gains[kMaxStepCount];
+    computeStepGains(parts.steps, acceptedFocalMin(kFirstFocalMin),
+                     acceptedFocalMax(kFirstFocalMax), 0, gains);
+    while (parts.split < parts.steps && gains[parts.split] == 0)
+        ++parts.split;
+    const int upperSteps = parts.steps - parts.split;
+    parts.lower.reserve(std::size_t(kFocalMinCount) * kBalanceCount * std::size_t(parts.split));
+    parts.upper.reserve(std::size_t(kFocalMaxCount) * kBalanceCount * std::size_t(upperSteps));
+    for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min)
+        for (int index = 0; index < kBalanceCount; ++index) {
+            computeStepGains(parts.steps, acceptedFocalMin(min), acceptedFocalMax(kLastFocalMax),
+                             balanceOf(index), gains);
+            parts.lower.insert(parts.lower.end(), gains, gains + parts.split);
+        }
+    for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max)
+        for (int index = 0; index < kBalanceCount; ++index) {
+            computeStepGains(parts.steps, acceptedFocalMin(kFirstFocalMin), acceptedFocalMax(max),
+                             balanceOf(index), gains);
+            parts.upper.insert(parts.upper.end(), gains + parts.split, gains + parts.steps);
+        }
+    return parts;
+}
+
+// Computed once per model, on first use (from any thread).
+const StateGainParts &stateGainParts(int modelCode)
+{
+    static std::once_flag computed[kModelCount];
+    static StateGainParts parts[kModelCount];
+    std::call_once(computed[modelCode], [modelCode] {
+        parts[modelCode] = computeStateGainParts(kArrayModels[modelCode]);
+    });
+    return parts[modelCode];
+}
+
+// For each of `settings` x kBalanceCount partial gain sets of `width` steps: whether it is within
+// the tolerance of the file's gains `fileGains` (the same steps); and per setting whether any is.
+void markCloseGains(const std::vector<double> &partial, int settings, int width,
+                    const double *fileGains, std::vector<char> *close, bool *anyClose)
+{
+    close->assign(std::size_t(settings) * kBalanceCount, 0);
+    const double *gains = partial.data();
+    for (int setting = 0; setting < settings; ++setting) {
+        anyClose[setting] = false;
+        for (int index = 0; index < kBalanceCount; ++index, gains += width) {
+            bool same = true;
+            for (int i = 0; i < width && same; ++i)
+                same = std::fabs(gains[i] - fileGains[i]) <= kGainTolerance;
+            (*close)[std::size_t(setting) * kBalanceCount + std::size_t(index)] = same;
+            anyClose[setting] = anyClose[setting] || same;
+        }
+    }
+}
+
 // `value` printed as the writers print it (C notation, whatever the user's locale: the caller
 // holds a ScopedCNumericLocale).
 void print(char (&text)[kNumberTextSize], const char *format, double value)
@@ -242,12 +326,20 @@ ExportIdentity identifyExport(const QByteArray &bytes)
 
     double balances[kBalanceCount];
     bool balanceDescribed[kBalanceCount];
-    for (int k = kFirstBalanceHundredths; k <= kLastBalanceHundredths; ++k) {
-        const int index = k - kFirstBalanceHundredths;
-        balances[index] = roundedToHundredths(k / 100.0); // as the controller stores it
+    for (int index = 0; index < kBalanceCount; ++index) {
+        balances[index] = balanceOf(index);
         print(printed, "%1.2f", balances[index]);
         balanceDescribed[index] = !catt || facts.balanceText == printed;
     }
+
+    // The starts and ends (each with the balances) whose part of the gains is close to the
+    // file's: only their combinations can match.
+    const StateGainParts &parts = stateGainParts(identity.modelCode);
+    std::vector<char> lowerClose, upperClose;
+    bool minClose[kFocalMinCount], maxClose[kFocalMaxCount];
+    markCloseGains(parts.lower, kFocalMinCount, parts.split, fileGains, &lowerClose, minClose);
+    markCloseGains(parts.upper, kFocalMaxCount, steps - parts.split, fileGains + parts.split,
+                   &upperClose, maxClose);
 
     std::vector<char> buffer(kFileContentSize);
     int differingLine = 0; // of the first state whose gains (and description) match
@@ -255,24 +347,25 @@ ExportIdentity identifyExport(const QByteArray &bytes)
     for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min) {
         const double focalMin = acceptedFocalMin(min);
         print(printed, "%1.0f", focalMin);
-        if (catt && facts.focalMinText != printed)
+        if ((catt && facts.focalMinText != printed) || !minClose[min - kFirstFocalMin])
             continue;
+        const char *lowerFits = &lowerClose[std::size_t(min - kFirstFocalMin) * kBalanceCount];
         for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max) {
             const double focalMax = acceptedFocalMax(max);
             print(printed, "%1.0f", focalMax);
-            if (catt && facts.focalMaxText != printed)
+            if ((catt && facts.focalMaxText != printed) || !maxClose[max - kFirstFocalMax])
                 continue;
+            const char *upperFits = &upperClose[std::size_t(max - kFirstFocalMax) * kBalanceCount];
             for (int index = 0; index < kBalanceCount; ++index) {
-                if (!balanceDescribed[index])
+                if (!balanceDescribed[index] || !lowerFits[index] || !upperFits[index])
                     continue;
                 const double balance = balances[index];
                 computeStepGains(steps, focalMin, focalMax, balance, gains);
 
-                // The two-decimal gains first: nearly every state fails here, before any text
-                // is printed.
+                // The state's own gains, to the tolerance and then as printed.
                 bool sameGains = true;
                 for (int i = 0; i < steps && sameGains; ++i)
-                    sameGains = std::fabs(gains[i] - fileGains[i]) <= 0.006;
+                    sameGains = std::fabs(gains[i] - fileGains[i]) <= kGainTolerance;
                 for (int i = 0; i < steps && sameGains; ++i) {
                     print(printed, "%2.2f", gains[i]);
                     sameGains = gainTexts[i] == printed;
