@@ -135,21 +135,33 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
     return true;
 }
 
+std::vector<AudienceFit> wholeFit(const ExportRequest &request)
+{
+    if (request.fitAllModels)
+        return fitAllModels(request.zone());
+    return {fitAudience(request.modelCodes.front(), request.zone())};
+}
+
+CoverageCsvTexts wholeCoverage(const SteeringState &state, const ExportRequest &request)
+{
+    CoveragePreview preview;
+    preview.setState(state);
+    preview.setMountingHeight(request.mountingHeight);
+    preview.setListeningHeight(request.listeningHeight);
+    const AudienceZone zone = request.zone();
+    return coverageCsvTexts(preview, request.hasZone ? &zone : nullptr);
+}
+
 // Writes the coverage prediction of the controller's state at the requested heights (and zone):
 // the CSV files of the coverage window's "Save data", all or none. False (with the file and the
 // reason) when they could not be written.
 bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &request,
-                           QString *failedPath, QString *reason)
+                           const ExportComputations &computations, QString *failedPath,
+                           QString *reason)
 {
-    // The preview takes the values the controller accepted, as the window feeds it.
-    CoveragePreview preview;
-    preview.setState(controller.state());
-    preview.setMountingHeight(request.mountingHeight);
-    preview.setListeningHeight(request.listeningHeight);
-    const AudienceZone zone = request.zone();
+    // The prediction takes the values the controller accepted, as the window feeds it.
     return writeWholeFiles(
-        coverageFiles(coverageCsvTexts(preview, request.hasZone ? &zone : nullptr),
-                      request.coveragePrefix),
+        coverageFiles(computations.coverage(controller.state(), request), request.coveragePrefix),
         failedPath, reason);
 }
 
@@ -198,14 +210,11 @@ int identifyCommand(const QString &path, QIODevice &standardOutput, QIODevice &s
 // The best steering for the zone, of each model asked for: one CSV row each, smallest spread
 // first. With one model, the fitted state becomes the request's steering, so that --output,
 // --coverage and --save-design write it exactly as if it had been typed.
-void fitCommand(ExportRequest &request, QIODevice &standardOutput)
+void fitCommand(ExportRequest &request, const ExportComputations &computations,
+                QIODevice &standardOutput)
 {
-    const AudienceZone zone = request.zone();
-    std::vector<AudienceFit> fits;
-    if (request.fitAllModels) {
-        fits = fitAllModels(zone);
-    } else {
-        fits.push_back(fitAudience(request.modelCodes.front(), zone));
+    const std::vector<AudienceFit> fits = computations.fit(request);
+    if (!request.fitAllModels && !fits.empty()) {
         const AudienceFit &best = fits.front();
         request.steering[0].value = best.focalMin;
         request.steering[1].value = best.focalMax;
@@ -224,12 +233,26 @@ void fitCommand(ExportRequest &request, QIODevice &standardOutput)
 
 } // namespace
 
-int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
-                     QIODevice &standardError)
+const ExportComputations kWholeComputations{&wholeFit, &wholeCoverage};
+
+bool readExportCommand(const QStringList &arguments, const QByteArray &date, ExportRequest *request,
+                       QString *problem)
 {
+    if (!parseRequest(CommandLineTool::exporter, arguments, request, problem))
+        return false;
+    if (request->help || request->version || !request->identifyPath.isEmpty())
+        return true; // nothing written
+    return filesKeepApart(*request, date, problem);
+}
+
+int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
+                     QIODevice &standardError, const ExportComputations &computations)
+{
+    // One date for the whole run, so that --all names every file alike even across midnight.
+    const QByteArray date = currentDateTime();
     ExportRequest request;
     QString problem;
-    if (!parseRequest(CommandLineTool::exporter, arguments, &request, &problem)) {
+    if (!readExportCommand(arguments, date, &request, &problem)) {
         complain(standardError, problem);
         return kExportBadInput;
     }
@@ -244,14 +267,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
     if (!request.identifyPath.isEmpty())
         return identifyCommand(request.identifyPath, standardOutput, standardError);
 
-    // One date for the whole run, so that --all names every file alike even across midnight.
-    const QByteArray date = currentDateTime();
-    if (!filesKeepApart(request, date, &problem)) {
-        complain(standardError, problem);
-        return kExportBadInput;
-    }
     if (request.fit) {
-        fitCommand(request, standardOutput);
+        fitCommand(request, computations, standardOutput);
         if (request.fitAllModels)
             return kExportSucceeded;
     }
@@ -267,7 +284,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             if (request.writesCoverage()) {
                 QString failedPath;
                 QString reason;
-                if (!writeCoverageFilesFor(controller, request, &failedPath, &reason)) {
+                if (!writeCoverageFilesFor(controller, request, computations, &failedPath,
+                                           &reason)) {
                     complain(standardError,
                              QStringLiteral("cannot write %1: %2").arg(failedPath, reason));
                     return kExportWriteFailed;

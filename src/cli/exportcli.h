@@ -15,7 +15,15 @@
 // nothing else.
 #pragma once
 
+#include "cli/request.h"
+#include "coverage/audience.h"
+#include "coverage/coveragecsv.h"
+
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QIODevice;
 
@@ -28,9 +36,34 @@ enum ExportExitStatus
     kExportBadInput = 2
 };
 
+// Reads and checks a command line as runExportCommand does, without running anything: true with
+// the request, false with the one-line reason for refusing it (exit status kExportBadInput, and
+// nothing written). `date` names the files the run would write (currentDateTime()), so that a
+// request whose files would overwrite one another is refused too.
+bool readExportCommand(const QStringList &arguments, const QByteArray &date, ExportRequest *request,
+                       QString *problem);
+
+// The two computations of a run that take long: the exhaustive fit and the coverage prediction
+// with its side view (a fraction of a second each in an optimised build). The program runs them
+// whole; a caller that checks the command's handling rather than the prediction (the fuzz target)
+// gives cheap ones, for instance one state's evaluation in place of the search, and the run does
+// everything else around them exactly as it does for the program.
+struct ExportComputations
+{
+    // --fit: the best state for the request's zone of its one model, or with --model any of every
+    // model, smallest spread first.
+    std::vector<AudienceFit> (*fit)(const ExportRequest &request);
+    // --coverage: the coverage prediction's texts of `state` at the request's heights and zone.
+    CoverageCsvTexts (*coverage)(const SteeringState &state, const ExportRequest &request);
+};
+
+// The computations of the program: every state searched, every point of the side view.
+extern const ExportComputations kWholeComputations;
+
 // Runs the exporter on `arguments` (without the program name). Exported text that goes to standard
 // output ("-") and the list of files written go to `standardOutput`; refusals, failures and
 // adjusted values go to `standardError`, one line each. Returns the exit status. Safe for any
 // argument vector; no QCoreApplication is needed.
 int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
-                     QIODevice &standardError);
+                     QIODevice &standardError,
+                     const ExportComputations &computations = kWholeComputations);
