@@ -175,10 +175,12 @@ bool readAudience(const QJsonObject &object, Design *design, QString *problem)
                       &design->audience.farListeningHeight, problem);
 }
 
-// The first key that appears twice in one object of a JSON text that Qt's parser accepted, as
-// its path from the top ("model", "audience.near", "list[2].name"); empty when every key is
-// unique. Qt keeps one of the two values without a word, so a design with a key twice could mean
-// either: it is refused rather than guessed.
+// The first key that appears twice in one object of a JSON text, as its path from the top
+// ("model", "audience.near", "list[2].name"); empty when every key is unique. Qt's parser keeps
+// one of the two values without a word, so a design with a key twice could mean either: it is
+// refused rather than guessed. The text is scanned before Qt parses it (Qt 5.15 loses the memory
+// of the value it drops when that is an object or a list); any text is scanned safely, and a text
+// that is not JSON at all is left to the parser to name, unless it repeats a key on the way.
 QString repeatedKey(const QByteArray &text)
 {
     struct Level
@@ -204,7 +206,7 @@ QString repeatedKey(const QByteArray &text)
             for (++at; at < text.size() && text[at] != '"'; ++at)
                 if (text[at] == '\\')
                     ++at;
-            if (!expectKey || levels.empty())
+            if (!expectKey || levels.empty() || !levels.back().isObject)
                 continue;
             const QByteArray raw = text.mid(start, at - start);
             // Escapes are decoded as the parser decodes them: "mo\u0064el" is "model".
@@ -225,6 +227,7 @@ QString repeatedKey(const QByteArray &text)
         } else if (c == '}' || c == ']') {
             if (!levels.empty())
                 levels.pop_back();
+            expectKey = false;
         } else if (c == ',' && !levels.empty()) {
             if (levels.back().isObject)
                 expectKey = true;
@@ -285,16 +288,18 @@ QByteArray designToJson(const Design &design, const QString &writtenBy)
 bool designFromJson(const QByteArray &text, Design *design, QString *error)
 {
     QString problem;
+    const QString repeated = repeatedKey(text);
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    const QJsonDocument document =
+        repeated.isEmpty() ? QJsonDocument::fromJson(text, &parseError) : QJsonDocument();
+    if (!repeated.isEmpty()) {
+        problem = QStringLiteral("key %1 appears twice").arg(shownText(repeated));
+    } else if (parseError.error != QJsonParseError::NoError) {
         problem = QStringLiteral("not JSON: %1 at offset %2")
                       .arg(parseError.errorString())
                       .arg(parseError.offset);
     } else if (!document.isObject()) {
         problem = QStringLiteral("not a design: the document is not a JSON object");
-    } else if (const QString repeated = repeatedKey(text); !repeated.isEmpty()) {
-        problem = QStringLiteral("key %1 appears twice").arg(shownText(repeated));
     } else {
         const QJsonObject object = document.object();
         Design read;

@@ -188,7 +188,8 @@ void TestDesign::readsWhatItKnowsAndIgnoresTheRest()
             "columnHeight": 2.5, "mountingHeight": 3, "listeningHeight": 1.7,
             "version": 1, "format": "velarix-design",
             "colour": {"r": 1, "model": "{\"model\": [1, \"r\"]}"},
-            "layers": [{"r": 1}, {"r": 2, "revision": [{"r": 3}]}], "\"model": "model"})";
+            "layers": [{"r": 1}, {"r": 2, "revision": [{"r": 3}]}, "r", {}, "r"],
+            "\"model": "model"})";
     Design read;
     read.notes = QStringLiteral("left over");
     QString error;
@@ -281,6 +282,10 @@ void TestDesign::malformed_data()
     QTest::newRow("twice, with other mistakes")
         << document(R"("version": 1)", R"("version": 7, "version": 1)")
         << R"(key "version" appears twice)";
+    // Said before the parser sees the text (which would lose the memory of a dropped object).
+    QTest::newRow("an object twice, in a text cut short")
+        << document(R"("audience": {)", R"("audience": {}, "audience": {)").left(300)
+        << R"(key "audience" appears twice)";
 }
 
 void TestDesign::malformed()
