@@ -156,11 +156,21 @@ int modelCodeNamed(const QByteArray &name)
 // The 1-based line of the first byte where two texts differ (or where the shorter one ends).
 int firstDifferentLine(const QByteArray &bytes, const char *text, std::size_t length)
 {
+    const char *file = bytes.constData();
     const std::size_t common = std::min(length, static_cast<std::size_t>(bytes.size()));
+    // Block by block first: an export is tens of kilobytes.
+    constexpr std::size_t kBlock = 256;
     std::size_t same = 0;
-    while (same < common && bytes[static_cast<int>(same)] == text[same])
+    while (same + kBlock <= common && std::memcmp(file + same, text + same, kBlock) == 0)
+        same += kBlock;
+    while (same < common && file[same] == text[same])
         ++same;
-    return 1 + static_cast<int>(std::count(bytes.constData(), bytes.constData() + same, '\n'));
+    int line = 1;
+    for (const char *at = file;
+         (at = static_cast<const char *>(std::memchr(at, '\n', std::size_t(file + same - at))));
+         ++at)
+        ++line;
+    return line;
 }
 
 ExportIdentity noMatch(ExportIdentity identity, const QString &why)
@@ -183,17 +193,47 @@ constexpr double kGainTolerance = 0.006;
 // 51 x 201 partial gain sets stand for all 266,526 states, and a file's gains rule out nearly
 // every state without computing it. (This holds for columns of three steps or more, as every
 // catalogue model is; the tests compare the search with one over every state.)
+struct GainPart
+{
+    int settings = 0;          // focal range starts (or ends)
+    int width = 0;             // steps
+    std::vector<double> gains; // [setting][balance][step]
+    // Per setting and step the lowest and highest gain over the balances, so that a setting
+    // whose gains can never be the file's is ruled out at once.
+    std::vector<double> lowest, highest; // [setting][step]
+};
+
 struct StateGainParts
 {
     int steps = 0;
     int split = 0;
-    std::vector<double> lower; // [focal min][balance][step 0..split-1]
-    std::vector<double> upper; // [focal max][balance][step split..steps-1]
+    GainPart lower; // the steps up to the split, by focal range start
+    GainPart upper; // the steps above it, by focal range end
 };
 
 double balanceOf(int index)
 {
     return roundedToHundredths((kFirstBalanceHundredths + index) / 100.0); // as the controller
+}
+
+// The envelope over the balances of each setting's gains.
+void computeEnvelope(GainPart *part)
+{
+    const std::size_t width = std::size_t(part->width);
+    part->lowest.assign(std::size_t(part->settings) * width, 0);
+    part->highest.assign(std::size_t(part->settings) * width, 0);
+    for (std::size_t setting = 0; setting < std::size_t(part->settings); ++setting)
+        for (std::size_t step = 0; step < width; ++step) {
+            const double *gain = &part->gains[setting * kBalanceCount * width + step];
+            double low = *gain, high = *gain;
+            for (int index = 1; index < kBalanceCount; ++index) {
+                gain += width;
+                low = std::min(low, *gain);
+                high = std::max(high, *gain);
+            }
+            part->lowest[setting * width + step] = low;
+            part->highest[setting * width + step] = high;
+        }
 }
 
 StateGainParts computeStateGainParts(const ArrayModel &model)
@@ -205,21 +245,23 @@ StateGainParts computeStateGainParts(const ArrayModel &model)
                      acceptedFocalMax(kFirstFocalMax), 0, gains);
     while (parts.split < parts.steps && gains[parts.split] == 0)
         ++parts.split;
-    const int upperSteps = parts.steps - parts.split;
-    parts.lower.reserve(std::size_t(kFocalMinCount) * kBalanceCount * std::size_t(parts.split));
-    parts.upper.reserve(std::size_t(kFocalMaxCount) * kBalanceCount * std::size_t(upperSteps));
+    parts.lower = {kFocalMinCount, parts.split, {}, {}, {}};
+    parts.upper = {kFocalMaxCount, parts.steps - parts.split, {}, {}, {}};
     for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min)
         for (int index = 0; index < kBalanceCount; ++index) {
             computeStepGains(parts.steps, acceptedFocalMin(min), acceptedFocalMax(kLastFocalMax),
                              balanceOf(index), gains);
-            parts.lower.insert(parts.lower.end(), gains, gains + parts.split);
+            parts.lower.gains.insert(parts.lower.gains.end(), gains, gains + parts.split);
         }
     for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max)
         for (int index = 0; index < kBalanceCount; ++index) {
             computeStepGains(parts.steps, acceptedFocalMin(kFirstFocalMin), acceptedFocalMax(max),
                              balanceOf(index), gains);
-            parts.upper.insert(parts.upper.end(), gains + parts.split, gains + parts.steps);
+            parts.upper.gains.insert(parts.upper.gains.end(), gains + parts.split,
+                                     gains + parts.steps);
         }
+    computeEnvelope(&parts.lower);
+    computeEnvelope(&parts.upper);
     return parts;
 }
 
@@ -234,20 +276,27 @@ const StateGainParts &stateGainParts(int modelCode)
     return parts[modelCode];
 }
 
-// For each of `settings` x kBalanceCount partial gain sets of `width` steps: whether it is within
-// the tolerance of the file's gains `fileGains` (the same steps); and per setting whether any is.
-void markCloseGains(const std::vector<double> &partial, int settings, int width,
-                    const double *fileGains, std::vector<char> *close, bool *anyClose)
+// For each setting of `part` and each balance: whether its gains are within the tolerance of the
+// file's gains `fileGains` (the same steps); and per setting whether any is.
+void markCloseGains(const GainPart &part, const double *fileGains, std::vector<char> *close,
+                    bool *anyClose)
 {
-    close->assign(std::size_t(settings) * kBalanceCount, 0);
-    const double *gains = partial.data();
-    for (int setting = 0; setting < settings; ++setting) {
+    const std::size_t width = std::size_t(part.width);
+    close->assign(std::size_t(part.settings) * kBalanceCount, 0);
+    for (std::size_t setting = 0; setting < std::size_t(part.settings); ++setting) {
         anyClose[setting] = false;
-        for (int index = 0; index < kBalanceCount; ++index, gains += width) {
+        bool possible = true;
+        for (std::size_t step = 0; step < width && possible; ++step)
+            possible = fileGains[step] >= part.lowest[setting * width + step] - kGainTolerance &&
+                       fileGains[step] <= part.highest[setting * width + step] + kGainTolerance;
+        if (!possible)
+            continue;
+        const double *gains = &part.gains[setting * kBalanceCount * width];
+        for (std::size_t index = 0; index < kBalanceCount; ++index, gains += width) {
             bool same = true;
-            for (int i = 0; i < width && same; ++i)
+            for (std::size_t i = 0; i < width && same; ++i)
                 same = std::fabs(gains[i] - fileGains[i]) <= kGainTolerance;
-            (*close)[std::size_t(setting) * kBalanceCount + std::size_t(index)] = same;
+            (*close)[setting * kBalanceCount + index] = same;
             anyClose[setting] = anyClose[setting] || same;
         }
     }
@@ -337,11 +386,11 @@ ExportIdentity identifyExport(const QByteArray &bytes)
     const StateGainParts &parts = stateGainParts(identity.modelCode);
     std::vector<char> lowerClose, upperClose;
     bool minClose[kFocalMinCount], maxClose[kFocalMaxCount];
-    markCloseGains(parts.lower, kFocalMinCount, parts.split, fileGains, &lowerClose, minClose);
-    markCloseGains(parts.upper, kFocalMaxCount, steps - parts.split, fileGains + parts.split,
-                   &upperClose, maxClose);
+    markCloseGains(parts.lower, fileGains, &lowerClose, minClose);
+    markCloseGains(parts.upper, fileGains + parts.split, &upperClose, maxClose);
 
-    std::vector<char> buffer(kFileContentSize);
+    // The candidates' texts, in a buffer of the thread's own, kept from one call to the next.
+    thread_local std::vector<char> buffer(kFileContentSize);
     int differingLine = 0; // of the first state whose gains (and description) match
     double gains[kMaxStepCount];
     for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min) {
