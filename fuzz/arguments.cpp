@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <iterator>
 #include <vector>
 
 const char kDesignName[] = "in.velarix";
@@ -20,9 +21,23 @@ constexpr const char *kNumbers[] = {
     "1e999", "-0",   "0.125", "-0.5", "1",    "1.01", "nan",
     "inf",   "12,5", "0x10",  " 5",   "",     "3",    "25",
     "40",    "0.5",  "10",    "2.5",  "1.2",  "0.49", "40.01"};
+// The room's lists (its size, seven reverberation times or noise levels), spill limits and
+// speech levels: inside, at and beyond their limits.
+constexpr const char *kRoomNumbers[] = {"30,20,12",
+                                        "12,8,4",
+                                        "30,20,2.5",
+                                        "100,100,30",
+                                        "1,20,12",
+                                        "30,20,12,",
+                                        "2.5,2,1.8,1.6,1.5,1.3,1.1",
+                                        "40,35,30,25,20,15,10",
+                                        "0.05",
+                                        "70",
+                                        "110",
+                                        "-10"};
 constexpr const char *kFormats[] = {"ease", "catt", "EASE", ""};
-constexpr const char *kTexts[] = {"Stage left", "", "B\u00fchne \"links\"", "line\nbreak",
-                                  "\\u0000"};
+constexpr const char *kTexts[] = {
+    "Stage left", "", "B\u00fchne \"links\"", "line\nbreak", "\\u0000", "sti", "spread"};
 constexpr const char *kPaths[] = {
     "out.xglc", "out.cta",      "out.CTA",     "out",         "-",          "sub",
     "sub/",     "sub/out.xglc", "sub/out.cta", ".",           "./out.xglc", "missing/out.xglc",
@@ -67,8 +82,11 @@ QString valueOf(OptionValue kind, std::uint8_t index)
     switch (kind) {
     case OptionValue::model:
         return QString::fromLatin1(pick(kModels, index));
-    case OptionValue::number:
-        return QString::fromLatin1(pick(kNumbers, index));
+    case OptionValue::number: { // a value of either table
+        constexpr std::size_t kSingles = std::size(kNumbers);
+        const std::size_t at = index % (kSingles + std::size(kRoomNumbers));
+        return QString::fromLatin1(at < kSingles ? kNumbers[at] : kRoomNumbers[at - kSingles]);
+    }
     case OptionValue::format:
         return QString::fromLatin1(pick(kFormats, index));
     case OptionValue::text:

@@ -11,7 +11,10 @@
 #include "arguments.h"
 #include "cli/exportcli.h"
 #include "cli/request.h"
+#include "core/catalogue.h"
+#include "coverage/coveragefield.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "design/design.h"
 #include "export/exportformat.h"
 #include "exportchecks.h"
@@ -83,6 +86,19 @@ void checkRequest(const ExportRequest &request)
     if (request.hasZone)
         FUZZ_REQUIRE(audienceZoneProblem(request.zone()).empty());
     FUZZ_REQUIRE(!request.fit || request.hasZone);
+    // A room only with a zone, in its ranges and with every column asked for under its ceiling;
+    // what needs a room only with one, and a spill limit only for a fit.
+    if (request.hasRoom) {
+        FUZZ_REQUIRE(request.hasZone &&
+                     (request.fit || request.assess || request.writesCoverage()));
+        for (int code : request.modelCodes)
+            FUZZ_REQUIRE(
+                roomProblem(request.room, request.zone(), coverageColumn(kArrayModels[code]))
+                    .empty());
+    }
+    FUZZ_REQUIRE(!request.assess || (request.hasRoom && !request.fit));
+    FUZZ_REQUIRE(request.objective == FitObjective::spread || (request.hasRoom && request.fit));
+    FUZZ_REQUIRE(!std::isfinite(request.maxSpillDb) || (request.hasRoom && request.fit));
 
     for (const QString *path :
          {&request.output, &request.logPath, &request.allDirectory, &request.coveragePrefix,
@@ -96,7 +112,8 @@ void checkRequest(const ExportRequest &request)
     FUZZ_REQUIRE(!request.all || !request.allDirectory.isEmpty());
     if (request.tool == CommandLineTool::report)
         FUZZ_REQUIRE(!request.all && !request.fit && !request.writesCoverage() &&
-                     request.saveDesignPath.isEmpty() && request.output.isEmpty());
+                     request.saveDesignPath.isEmpty() && request.output.isEmpty() &&
+                     !request.hasRoom && !request.assess);
 }
 
 // The state options mean the same in both tools.

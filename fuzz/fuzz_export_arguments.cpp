@@ -8,16 +8,22 @@
 // written); never crash, and never leave a partial, temporary or unexpected file behind. The
 // scratch folder is checked and emptied after every run.
 //
-// The run's two long computations are given cheap stand-ins (ExportComputations), so that every
-// input takes about a millisecond: --fit evaluates the one state the request starts from over its
-// zone instead of searching every state, and --coverage writes a line per file in place of the
-// prediction, except the zone's file, which is that state's real evaluation. Each column and zone
-// is prepared once (as the coverage window does on a height or zone change) and kept for the
-// inputs that name it again. The search and the prediction themselves are tested in the normal
-// suite, against brute force and closed forms.
+// The run's long computations are given cheap stand-ins (ExportComputations), so that every input
+// takes about a millisecond: --fit evaluates the one state the request starts from over its zone
+// (in its room, as --assess does, with the spill limit applied to that state) instead of
+// searching every state, --assess is that same evaluation, and --coverage writes a line per file
+// in place of the prediction, except the zone's files (levels and STI), which are that state's
+// real evaluation. Each column's power and each column, zone and room are prepared once (as the
+// coverage window does on a height, zone or room change) and kept for the inputs that name them
+// again. The search and the prediction themselves are tested in the normal suite, against brute
+// force and closed forms.
 #include "arguments.h"
 #include "cli/exportcli.h"
+#include "core/catalogue.h"
 #include "core/steering.h"
+#include "coverage/columnpower.h"
+#include "coverage/coveragefield.h"
+#include "coverage/room.h"
 #include "design/design.h"
 #include "export/coveragefiles.h"
 #include "export/exportformat.h"
@@ -42,32 +48,87 @@ namespace {
 
 void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// The evaluator of a model over a zone, built once per column and zone and kept while the inputs
-// name them again (the fuzzer's values come from small tables, so most do).
+// Evaluators built once per key and kept while the inputs name it again (the fuzzer's values come
+// from small tables, so most do); the one named least recently goes first.
+template <typename Key, typename Evaluator, std::size_t kKept> class Kept
+{
+public:
+    template <typename Build> const Evaluator &get(const Key &key, Build build)
+    {
+        const auto found = std::find_if(recent.begin(), recent.end(),
+                                        [&key](const Entry &entry) { return entry.key == key; });
+        if (found != recent.end()) {
+            std::rotate(recent.begin(), found, found + 1);
+            return *recent.front().evaluator;
+        }
+        if (recent.size() == kKept)
+            recent.pop_back();
+        recent.push_front({key, build()});
+        return *recent.front().evaluator;
+    }
+
+private:
+    struct Entry
+    {
+        Key key;
+        std::unique_ptr<Evaluator> evaluator;
+    };
+    std::deque<Entry> recent;
+};
+
+bool operator==(const AudienceZone &a, const AudienceZone &b)
+{
+    return a.nearMetres == b.nearMetres && a.farMetres == b.farMetres &&
+           a.listeningHeight == b.listeningHeight && a.farListeningHeight == b.farListeningHeight &&
+           a.mountingHeight == b.mountingHeight;
+}
+
+bool operator==(const Room &a, const Room &b)
+{
+    return a.length == b.length && a.width == b.width && a.height == b.height &&
+           a.reverberationSeconds == b.reverberationSeconds && a.hasNoise == b.hasNoise &&
+           a.noiseDb == b.noiseDb && a.speechLevelDbA == b.speechLevelDbA;
+}
+
+struct ZoneKey
+{
+    int code;
+    AudienceZone zone;
+    bool operator==(const ZoneKey &other) const { return code == other.code && zone == other.zone; }
+};
+
+struct RoomKey
+{
+    int code;
+    AudienceZone zone;
+    Room room;
+    bool operator==(const RoomKey &other) const
+    {
+        return code == other.code && zone == other.zone && room == other.room;
+    }
+};
+
+// The evaluator of a model over a zone.
 const AudienceEvaluator &evaluatorFor(int code, const AudienceZone &zone)
 {
-    struct Prepared
-    {
-        int code;
-        AudienceZone zone;
-        std::unique_ptr<AudienceEvaluator> evaluator;
-    };
-    constexpr std::size_t kKept = 64;
-    static std::deque<Prepared> recent;
-    const auto same = [&](const Prepared &prepared) {
-        const AudienceZone &z = prepared.zone;
-        return prepared.code == code && z.nearMetres == zone.nearMetres &&
-               z.farMetres == zone.farMetres && z.listeningHeight == zone.listeningHeight &&
-               z.farListeningHeight == zone.farListeningHeight &&
-               z.mountingHeight == zone.mountingHeight;
-    };
-    const auto found = std::find_if(recent.begin(), recent.end(), same);
-    if (found != recent.end())
-        return *found->evaluator;
-    if (recent.size() == kKept)
-        recent.pop_back();
-    recent.push_front({code, zone, std::make_unique<AudienceEvaluator>(code, zone)});
-    return *recent.front().evaluator;
+    static Kept<ZoneKey, AudienceEvaluator, 64> kept;
+    return kept.get({code, zone}, [&] { return std::make_unique<AudienceEvaluator>(code, zone); });
+}
+
+// The evaluator of a model over the request's zone in its room, with the column's power computed
+// once per model (the costly part). Fewer are kept: each holds the spill surfaces too.
+const RoomEvaluator &roomEvaluatorFor(int code, const ExportRequest &request)
+{
+    static std::vector<double> columnPowers[kModelCount];
+    static Kept<RoomKey, RoomEvaluator, 16> kept;
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    std::vector<double> &power = columnPowers[code];
+    if (power.empty())
+        power = columnPowerCoefficients(column);
+    const AudienceZone zone = request.zone();
+    return kept.get({code, zone, request.room}, [&] {
+        return std::make_unique<RoomEvaluator>(column, power, zone, request.room);
+    });
 }
 
 // The state the run starts from, as the controller accepts it, inside the fit's range (a focal
@@ -90,43 +151,67 @@ std::vector<double> gainsOf(const SteeringState &state)
     return gains;
 }
 
-// --fit: one state's evaluation in place of the search, for each model asked for.
-std::vector<AudienceFit> evaluateRequestedState(const ExportRequest &request)
+// --assess: the state's evaluation in the room, as the program's, with a kept evaluator.
+RoomFit assessKept(const SteeringState &state, const ExportRequest &request)
 {
-    std::vector<AudienceFit> rows;
+    return roomAssessment(roomEvaluatorFor(state.modelCode, request), state);
+}
+
+// --fit: one state's evaluation in place of the search, for each model asked for; with a room as
+// --assess evaluates it, and left out (as every state would be) when its spill exceeds the limit.
+std::vector<RoomFit> evaluateRequestedState(const ExportRequest &request)
+{
+    std::vector<RoomFit> fits;
     for (int code : request.modelCodes) {
         const SteeringState state = requestedState(code, request);
-        AudienceFit row;
-        row.modelCode = code;
-        row.focalMin = static_cast<int>(state.focalMin);
-        row.focalMax = static_cast<int>(state.focalMax);
-        row.balance = state.balance;
-        row.spreadDb = evaluatorFor(code, request.zone()).spreadDb(gainsOf(state));
-        row.complete = true;
-        rows.push_back(row);
+        RoomFit fit;
+        if (request.hasRoom) {
+            fit = assessKept(state, request);
+            fit.figures.points.clear(); // as the search reports its state
+            if (fit.figures.spillDb > request.maxSpillDb) {
+                fit = RoomFit{};
+                fit.state.modelCode = code;
+                fit.noneWithinSpill = true;
+            }
+        } else {
+            fit.state.modelCode = code;
+            fit.state.focalMin = static_cast<int>(state.focalMin);
+            fit.state.focalMax = static_cast<int>(state.focalMax);
+            fit.state.balance = state.balance;
+            fit.state.spreadDb = evaluatorFor(code, request.zone()).spreadDb(gainsOf(state));
+            fit.state.complete = true;
+        }
+        fits.push_back(fit);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const AudienceFit &a, const AudienceFit &b) {
-        return a.spreadDb < b.spreadDb;
+    const FitObjective objective = request.hasRoom ? request.objective : FitObjective::spread;
+    std::stable_sort(fits.begin(), fits.end(), [objective](const RoomFit &a, const RoomFit &b) {
+        return comesFirst(a, b, objective);
     });
-    return rows;
+    return fits;
 }
 
 // What a coverage file holds in place of the prediction.
 constexpr char kNotComputed[] = "not computed in this run\n";
 
-// --coverage: a line per file, and the zone's levels of the state.
+// --coverage: a line per file, and the zone's levels and STI of the state.
 CoverageCsvTexts describeCoverage(const SteeringState &state, const ExportRequest &request)
 {
     CoverageCsvTexts texts;
     texts.steps = texts.directivity = texts.distance = texts.sideview = kNotComputed;
-    if (request.hasZone) {
+    if (request.hasZone && request.hasRoom) {
+        const RoomEvaluator &evaluator = roomEvaluatorFor(state.modelCode, request);
+        const std::vector<double> gains = gainsOf(state);
+        texts.zone = zoneCsvText(evaluator.points(), evaluator.audience().levelsDb(gains));
+        texts.sti = stiCsvText(evaluator.points(), evaluator.figures(gains));
+    } else if (request.hasZone) {
         const AudienceEvaluator &evaluator = evaluatorFor(state.modelCode, request.zone());
         texts.zone = zoneCsvText(evaluator.points(), evaluator.levelsDb(gainsOf(state)));
     }
     return texts;
 }
 
-const ExportComputations kCheapComputations{&evaluateRequestedState, &describeCoverage};
+const ExportComputations kCheapComputations{&evaluateRequestedState, &assessKept,
+                                            &describeCoverage};
 
 QString scratchFolder;
 const QString kSubfolder = QStringLiteral("sub");
@@ -150,12 +235,17 @@ bool isExpectedName(const QString &relativePath, const QStringList &arguments)
         (name.endsWith(QLatin1String("_custom.xglc")) ||
          name.endsWith(QLatin1String("_custom.CTA"))))
         return true;
+    // A name as given, with the format's extension that a plain --output name gets, or as the
+    // prefix of the coverage files.
+    const auto names = [](const QString &given) {
+        return QStringList{given, given + QLatin1String(".xglc"), given + QLatin1String(".CTA")} +
+               coverageFilePaths(given, true, true);
+    };
     for (const QString &argument : arguments) {
         const int equals = argument.indexOf(QLatin1Char('='));
-        QStringList named{argument};
-        named << coverageFilePaths(argument, true);
+        QStringList named = names(argument);
         if (equals >= 0)
-            named << argument.mid(equals + 1) << coverageFilePaths(argument.mid(equals + 1), true);
+            named << names(argument.mid(equals + 1));
         for (const QString &path : named)
             if (asStored(path) == relativePath)
                 return true;
@@ -177,12 +267,17 @@ bool isCompleteDesign(const QByteArray &content)
 }
 
 // One of the coverage files, whole: the line that stands for the prediction, or the zone's
-// levels of the state (a header and a line per zone point, the last one ended).
+// levels or STI of the state (a header and a line per zone point, the last one ended).
 bool isCompleteCoverageFile(const QString &name, const QByteArray &content)
 {
+    const auto isZoneTable = [&content](const char *header) {
+        return content.startsWith(header) && content.endsWith('\n') && content.count('\n') >= 1 + 2;
+    };
     if (name.endsWith(QLatin1String(kZoneCsvSuffix)))
-        return content.startsWith("distance_m,height_m,level_db\n") && content.endsWith('\n') &&
-               content.count('\n') >= 1 + 2;
+        return isZoneTable("distance_m,height_m,level_db\n");
+    if (name.endsWith(QLatin1String(kStiCsvSuffix)))
+        return isZoneTable("distance_m,height_m,sti,mti_125,mti_250,mti_500,mti_1000,mti_2000,"
+                           "mti_4000,mti_8000\n");
     return content == kNotComputed;
 }
 
@@ -257,6 +352,18 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
         FUZZ_REQUIRE(written.exports.size() <= 1);
         return;
     }
+    // With a room (--fit or --assess): the STI columns too; of all six models those whose states
+    // all exceed the spill limit are left out (said on standard error), but one at least is left.
+    if (standardOutput.startsWith(
+            "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db\n")) {
+        const QList<QByteArray> rows = linesOf(standardOutput);
+        FUZZ_REQUIRE(standardOutput.endsWith('\n'));
+        FUZZ_REQUIRE(rows.size() >= 2 && rows.size() <= 1 + kModelCount);
+        for (const QByteArray &row : rows)
+            FUZZ_REQUIRE(row.count(',') == 7);
+        FUZZ_REQUIRE(written.exports.size() <= 1);
+        return;
+    }
     if (standardOutput.startsWith("\"GLC\"") || standardOutput.startsWith("CATT-CTA")) {
         FUZZ_REQUIRE(isCompleteExport(
             std::string_view(standardOutput.constData(), std::size_t(standardOutput.size()))));
@@ -265,8 +372,9 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
     if (standardOutput.isEmpty()) { // one export into a file, or the coverage files
         static const int withoutZone = coverageFilePaths(QString(), false).size();
         static const int withZone = coverageFilePaths(QString(), true).size();
+        static const int withRoom = coverageFilePaths(QString(), true, true).size();
         FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == withoutZone ||
-                     written.coverageFiles == withZone);
+                     written.coverageFiles == withZone || written.coverageFiles == withRoom);
         return;
     }
     // --all lists the files it wrote, each of which must be there, whole.
@@ -285,16 +393,25 @@ void checkMessages(int status, const QByteArray &standardError)
     for (const QByteArray &line : lines)
         FUZZ_REQUIRE(line.startsWith("velarix-export: "));
 
-    // Values that the program adjusts are reported before the files are written; the error that
-    // ends a failed run is one line of its own, the last.
+    // Values that the program adjusts are reported before the files are written, and so are the
+    // models a spill limit leaves without a state; the error that ends a failed run is one line
+    // of its own, the last.
+    const auto isSpillNote = [](const QByteArray &line) {
+        return line.startsWith("velarix-export: no state of ") &&
+               line.contains(" keeps the spill within ");
+    };
     const int notes = status == 0 ? lines.size() : lines.size() - 1;
-    for (int i = 0; i < notes; ++i)
-        FUZZ_REQUIRE(lines[i].contains(" adjusted to "));
-    FUZZ_REQUIRE(notes <= 4); // the focal range, the balance, and a design's column height
+    int adjusted = 0;
+    for (int i = 0; i < notes; ++i) {
+        FUZZ_REQUIRE(lines[i].contains(" adjusted to ") || isSpillNote(lines[i]));
+        adjusted += lines[i].contains(" adjusted to ");
+    }
+    FUZZ_REQUIRE(adjusted <= 4); // the focal range, the balance, and a design's column height
     if (status == 1)
         FUZZ_REQUIRE(lines.size() >= 1 &&
                      (lines.last().startsWith("velarix-export: cannot write ") ||
-                      lines.last().startsWith("velarix-export: --identify ")));
+                      lines.last().startsWith("velarix-export: --identify ") ||
+                      isSpillNote(lines.last())));
     if (status == 2)
         FUZZ_REQUIRE(lines.size() == 1);
 }

@@ -10,7 +10,7 @@
 // main window's design both ways: an opened design's zone shows here, and the zone set here is
 // what the next saved design holds. Controls carry their id as objectName so that tests can find
 // them.
-import QtQuick 2.7
+import QtQuick 2.15
 import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import QtQuick.Controls.Material 2.2
@@ -24,8 +24,9 @@ ApplicationWindow {
     title: "Coverage"
     width: 1240
     height: 920
-    minimumWidth: 1060
-    minimumHeight: 800
+    // Small enough for a 1366 x 768 screen; what does not fit scrolls.
+    minimumWidth: 1024
+    minimumHeight: 700
     background: Rectangle {
         color: "white"
     }
@@ -82,8 +83,27 @@ ApplicationWindow {
         }
     }
 
+    // Room for a text that comes and goes or changes its length: as high as `longestText` wraps
+    // at this width, so that nothing below it moves when the text changes.
+    // The text itself is the child placed inside.
+    component ReservedSpace: Item {
+        property string longestText
+        Layout.fillWidth: true
+        implicitHeight: sizer.implicitHeight
+
+        Label {
+            id: sizer
+            visible: false
+            width: parent.width
+            text: parent.longestText
+            wrapMode: Text.Wrap
+        }
+    }
+
     // A height of the audience plane or a distance of the zone: a slider to drag and a field to
-    // type into, in metres, to `decimals` decimals.
+    // type into, in metres, to `decimals` decimals. Every typed value follows one rule: rounded
+    // to the field's decimals (halves away from zero), then clamped to the range, which a short
+    // note beside the field says.
     component HeightRow: RowLayout {
         id: heightRow
         property string label
@@ -93,7 +113,21 @@ ApplicationWindow {
         property int decimals: 2
         property real stepSize: 0.05
         property int labelWidth: 110
+        property string note: ""
         signal requested(real metres)
+
+        function requestTyped(text) {
+            var metres = TypedNumber.parse(text);
+            if (isNaN(metres))
+                return;
+            var scale = Math.pow(10, decimals);
+            // The small lift keeps a typed half (3.455) a half despite its binary fraction.
+            var rounded = (metres < 0 ? -1 : 1) * Math.round(Math.abs(metres) * scale + 1e-7)
+                    / scale;
+            var clamped = Math.min(to, Math.max(from, rounded));
+            note = clamped !== rounded ? "clamped to " + clamped.toFixed(decimals) : "";
+            requested(clamped);
+        }
 
         Layout.fillWidth: true
         spacing: 6
@@ -111,20 +145,21 @@ ApplicationWindow {
             stepSize: heightRow.stepSize
             value: heightRow.value
             // On the slider's steps exactly, not a binary fraction off them.
-            onMoved: heightRow.requested(Number(value.toFixed(heightRow.decimals)))
+            onMoved: {
+                heightRow.note = "";
+                heightRow.requested(Number(value.toFixed(heightRow.decimals)));
+            }
         }
         TextField {
             objectName: heightRow.objectName + "Field"
             Layout.preferredWidth: 52
             horizontalAlignment: TextInput.AlignHCenter
             selectByMouse: true
-            validator: RegExpValidator { regExp: /\d{0,2}([\.,]\d{0,2})?/ }
+            validator: RegExpValidator { regExp: /[+-]?\d{0,3}([\.,]\d{0,4})?/ }
             text: heightRow.value.toFixed(heightRow.decimals)
             onEditingFinished: {
-                var metres = TypedNumber.parse(text);
-                if (!isNaN(metres))
-                    heightRow.requested(metres);
-                // The accepted value, clamped to the range, replaces what was typed.
+                heightRow.requestTyped(text);
+                // The accepted value replaces what was typed.
                 text = Qt.binding(function () {
                     return heightRow.value.toFixed(heightRow.decimals);
                 });
@@ -133,29 +168,90 @@ ApplicationWindow {
         Label {
             text: "m"
         }
+        Label {
+            objectName: heightRow.objectName + "Note"
+            visible: text !== ""
+            text: heightRow.note
+            color: quietTextColour
+        }
+    }
+
+    // Everything scrolls (the mouse wheel too) when the window is smaller than what it shows. The
+    // side view gives up height down to its minimum before the page scrolls; a taller window than
+    // the page needs makes the plots larger.
+    Flickable {
+        id: scroller
+        objectName: "coverageScroller"
+        anchors.fill: parent
+        contentWidth: width
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        // In the page's right margin, over nothing.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "coverageScrollBar"
+        }
+    }
+
+    // The page is as high as the window or as its content at the least, whichever is higher (the
+    // side view counted at its minimum). Set once the layout has settled, as the page's own height
+    // feeds back into its content's layout.
+    function fitPage() {
+        scroller.contentHeight = Math.max(scroller.height, page.implicitHeight
+                                          - (sideView.Layout.preferredHeight - sideView.Layout.minimumHeight)
+                                          + 2 * page.margin);
+    }
+    Connections {
+        target: scroller
+        function onHeightChanged() { Qt.callLater(fitPage); }
+        function onWidthChanged() { Qt.callLater(fitPage); }
     }
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 12
+        id: page
+        parent: scroller.contentItem
+        readonly property int margin: 12
+        x: margin
+        y: margin
+        width: scroller.width - 2 * margin
+        height: scroller.contentHeight - 2 * margin
         spacing: 8
+        onImplicitHeightChanged: Qt.callLater(fitPage)
 
         Label {
+            id: designLine
             objectName: "designLine"
             Layout.fillWidth: true
             visible: design !== null && design.name !== ""
             text: design === null ? ""
-                  : "Design " + design.name + (design.notes !== "" ? ": " + design.notes : "")
+                  : "Design " + design.name + (design.modified ? " (modified)" : "")
+                    + (design.notes !== "" ? ": " + design.notes : "")
             font.bold: true
             elide: Text.ElideRight
         }
         Label {
+            id: designMessageLine
             objectName: "designMessageLine"
             Layout.fillWidth: true
             visible: design !== null && design.message !== ""
             text: design === null ? "" : design.message
             color: design !== null && design.messageIsError ? errorColour : quietTextColour
             elide: Text.ElideRight
+        }
+
+        // The room of the two lines above while they are hidden, so that nothing below moves when
+        // they appear.
+        Item {
+            readonly property int hidden: (designLine.visible ? 0 : 1)
+                                          + (designMessageLine.visible ? 0 : 1)
+            Layout.fillWidth: true
+            Layout.preferredHeight: hidden * (statusLine.implicitHeight + page.spacing) - page.spacing
+            visible: hidden > 0
+        }
+        Label {
+            id: statusLine
+            visible: false
+            text: "Design"
+            font.bold: true
         }
 
         Label {
@@ -309,19 +405,10 @@ ApplicationWindow {
                             var path = coverage.chooseReportFile();
                             if (path !== "" && design)
                                 coverage.saveReport(path, design.controller, design.name,
-                                                    design.notes);
+                                                    design.notes, design.modified);
                         }
                     }
                 }
-                Label {
-                    objectName: "pinnedText"
-                    Layout.fillWidth: true
-                    visible: coverage.pinned
-                    text: "Dashed: " + coverage.pinnedDescription
-                    color: quietTextColour
-                    wrapMode: Text.WordWrap
-                }
-
                 RowLayout {
                     Layout.topMargin: 6
                     spacing: 8
@@ -360,13 +447,33 @@ ApplicationWindow {
                         }
                     }
                 }
-                Label {
-                    objectName: "saveMessage"
-                    Layout.fillWidth: true
-                    text: coverage.message
-                    color: coverage.messageIsError ? errorColour : quietTextColour
-                    // Between words; only a name longer than a line is broken inside.
-                    wrapMode: Text.Wrap
+                ReservedSpace {
+                    longestText: "Dashed: KR330M, focal range 25–100 %, balance −0.00, 12500 Hz, "
+                                 + "mounted at 10.00 m, ears at 3.00 m"
+                    Label {
+                        objectName: "pinnedText"
+                        width: parent.width
+                        visible: coverage.pinned
+                        text: "Dashed: " + coverage.pinnedDescription
+                        color: quietTextColour
+                        wrapMode: Text.WordWrap
+                    }
+                }
+
+                // Three lines kept for the message; a longer one takes the room under it.
+                ReservedSpace {
+                    longestText: "The data was not saved: cannot write /home/user/Documents/"
+                                 + "2026-12-05-Velarix_KR330M_coverage_steps.csv (Permission denied)."
+                    Layout.preferredHeight: Math.max(implicitHeight, saveMessage.implicitHeight)
+                    Label {
+                        id: saveMessage
+                        objectName: "saveMessage"
+                        width: parent.width
+                        text: coverage.message
+                        color: coverage.messageIsError ? errorColour : quietTextColour
+                        // Between words; only a name longer than a line is broken inside.
+                        wrapMode: Text.Wrap
+                    }
                 }
 
                 Item {
@@ -384,6 +491,9 @@ ApplicationWindow {
                     id: plots
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Below this the three plots would be too small to read.
+                    Layout.minimumHeight: 380
+                    implicitHeight: 380
 
                     DirectivityMapView {
                         id: directivityMap
@@ -421,13 +531,20 @@ ApplicationWindow {
                         height: polarPlot.height
                     }
                 }
-                Label {
-                    Layout.fillWidth: true
-                    text: "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median level over 1–40 m"
-                          + (coverage.hasZone ? "; pink: the audience zone" : "")
-                          + ". Click the map to pick the polar band."
-                    color: quietTextColour
-                    wrapMode: Text.WordWrap
+                ReservedSpace {
+                    longestText: plotsKey.keyText(true)
+                    Label {
+                        id: plotsKey
+                        function keyText(zone) {
+                            return "Solid: now. Dashed: pinned. Shaded: ±3 dB around the median "
+                                    + "level over 1–40 m" + (zone ? "; pink: the audience zone" : "")
+                                    + ". Click the map to pick the polar band.";
+                        }
+                        width: parent.width
+                        text: keyText(coverage.hasZone)
+                        color: quietTextColour
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
 
@@ -486,26 +603,32 @@ ApplicationWindow {
                 Label {
                     Layout.fillWidth: true
                     text: "Metres from the column; the ears at the near end are at the listening "
-                          + "height."
+                          + "height (0 to 10 m)."
                     color: quietTextColour
                     font.pixelSize: 12
                     wrapMode: Text.WordWrap
                 }
-                Label {
-                    objectName: "zoneProblem"
-                    Layout.fillWidth: true
-                    visible: text !== ""
-                    text: coverage.zoneProblem
-                    color: errorColour
-                    wrapMode: Text.WordWrap
-                }
-                Label {
-                    objectName: "zoneSpread"
-                    Layout.fillWidth: true
-                    visible: coverage.hasZone
-                    text: coverage.hasZone ? "Spread over the zone now: "
-                                             + coverage.zoneSpreadDb.toFixed(2) + " dB" : ""
-                    font.bold: true
+                // The zone's problem, or its spread now, in one place kept for either.
+                ReservedSpace {
+                    longestText: "The audience zone must lie from 1 m to 40 m in front of the "
+                                 + "column."
+                    Label {
+                        objectName: "zoneProblem"
+                        width: parent.width
+                        visible: text !== ""
+                        text: coverage.zoneProblem
+                        color: errorColour
+                        wrapMode: Text.WordWrap
+                    }
+                    Label {
+                        objectName: "zoneSpread"
+                        width: parent.width
+                        visible: coverage.hasZone
+                        text: coverage.hasZone ? "Spread over the zone now: "
+                                                 + coverage.zoneSpreadDb.toFixed(2) + " dB" : ""
+                        font.bold: true
+                        wrapMode: Text.WordWrap
+                    }
                 }
 
                 RowLayout {
@@ -529,24 +652,35 @@ ApplicationWindow {
                         onClicked: applyFit(coverage.fitResult)
                     }
                 }
-                ProgressBar {
-                    objectName: "fitProgress"
+                Item {
                     Layout.fillWidth: true
-                    visible: coverage.fitProgressShown
-                    value: coverage.fitProgress
+                    implicitHeight: fitProgress.implicitHeight
+                    ProgressBar {
+                        id: fitProgress
+                        objectName: "fitProgress"
+                        width: parent.width
+                        visible: coverage.fitProgressShown
+                        value: coverage.fitProgress
+                    }
                 }
-                Label {
-                    objectName: "fitText"
-                    Layout.fillWidth: true
-                    visible: text !== ""
-                    text: coverage.fitText
-                    wrapMode: Text.WordWrap
+                ReservedSpace {
+                    longestText: "Best for this zone: focal 25-100 %, balance −0.85, spread 12.27 "
+                                 + "dB; now 14.10 dB"
+                    Label {
+                        objectName: "fitText"
+                        width: parent.width
+                        visible: text !== ""
+                        text: coverage.fitText
+                        wrapMode: Text.WordWrap
+                    }
                 }
 
-                // After "Fit all models": every model's best, smallest spread first.
+                // After "Fit all models": every model's best, smallest spread first, in the room
+                // of six rows.
                 Column {
                     objectName: "fitRanking"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: 6 * rankingRowSizer.height
                     visible: coverage.fitRanking.length > 0
                     spacing: 0
                     Repeater {
@@ -573,6 +707,17 @@ ApplicationWindow {
                         }
                     }
                 }
+                // A ranking row: two lines of its text ("1. KR470T: focal 25-100 %, balance
+                // -0.85, spread 12.27 dB" wraps once beside its Apply).
+                FontMetrics {
+                    id: rankingMetrics
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+                QtObject {
+                    id: rankingRowSizer
+                    readonly property real height: Math.max(30, 2 * rankingMetrics.lineSpacing + 2)
+                }
 
                 Item {
                     Layout.fillHeight: true
@@ -580,13 +725,17 @@ ApplicationWindow {
             }
         }
 
-        // The side view: the whole width, as high as its equal scale needs.
+        // The side view: the whole width, as high as its equal scale needs to fill it; less, down
+        // to a minimum, when the window is too low for all of it.
         SideViewPlot {
             id: sideView
             objectName: "sideView"
             coverage: coverageWindow.coverage
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(Math.round(width / 4 + 30), 330)
+            Layout.fillHeight: true
+            Layout.minimumHeight: Math.min(220, Layout.preferredHeight)
+            Layout.preferredHeight: Math.ceil(fittingHeight)
+            Layout.maximumHeight: Layout.preferredHeight
 
             MouseArea {
                 anchors.fill: parent
@@ -597,6 +746,7 @@ ApplicationWindow {
                 }
                 onExited: hoverLabel.text = ""
             }
+            // In the title's row, right of the title and above the legend's caption.
             Label {
                 id: hoverLabel
                 objectName: "sideViewHover"

@@ -11,6 +11,7 @@ import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import MyControls 1.0
 import QtQuick.Controls.Material 2.2
+import QtQuick.Window 2.2
 import VelarixCoverage 1.0
 import VelarixDesign 1.0
 import "style.js" as Style
@@ -84,9 +85,13 @@ ApplicationWindow {
     // user's changes make, and logs them; the coverage preview follows as always. Returns what
     // the controls hold afterwards, which is what the controller accepted.
     function applySteering(modelCode, focalMinValue, focalMaxValue, balanceValue, heightValue) {
-        if (modelCode >= 0 && modelCode < 6 && columnModelSelection.currentIndex !== modelCode) {
-            columnModelSelection.currentIndex = modelCode;
-            columnModelSelection.activated(modelCode);
+        if (modelCode >= 0 && modelCode < 6) {
+            if (columnModelSelection.currentIndex !== modelCode) {
+                columnModelSelection.currentIndex = modelCode;
+                columnModelSelection.activated(modelCode);
+            }
+            // Text still typed into the box gives way to the model now in use.
+            columnModelSelection.editText = columnModelSelection.textAt(modelCode);
         }
         columnRangeSlider.first.value = focalMinValue;
         columnRangeSlider.second.value = focalMaxValue;
@@ -129,10 +134,22 @@ ApplicationWindow {
     }
 
     function saveDesign() {
+        settleModelBox();
         var path = designDocument.chooseDesignFile();
-        if (path === "")
+        if (path === "") {
+            showDesignMessage(); // why nothing was asked, if anything
             return;
+        }
         designDocument.save(path);
+        showDesignMessage();
+    }
+
+    // An export, exactly as a click on its save button: the controller asks for the file and
+    // writes it; a written file is said in the corner, a failure in the controller's own box.
+    function saveExport(format) {
+        settleModelBox();
+        designDocument.clearMessage();
+        velarix.saveAsFile(format);
         showDesignMessage();
     }
 
@@ -154,35 +171,132 @@ ApplicationWindow {
     // The steering report of the window's state, as the coverage window's "Save report…" writes
     // it (the coverage model holds the heights and the zone).
     function saveReport() {
+        settleModelBox();
         var path = coveragePreview.chooseReportFile();
-        if (path === "")
+        if (path === "") {
+            showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
             return;
-        coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes);
+        }
+        coveragePreview.saveReport(path, velarix, designDocument.name, designDocument.notes,
+                                   designDocument.modified);
         showCornerMessage(coveragePreview.message, coveragePreview.messageIsError);
     }
 
+    // The last open or save's message shows for a while (longer for an error); a note on the
+    // Model box stays as long as the box names no model.
     property string cornerMessage: ""
     property bool cornerMessageIsError: false
+    property bool cornerMessageShown: false
     function showCornerMessage(text, isError) {
         cornerMessage = text;
         cornerMessageIsError = isError;
-        if (text !== "")
-            designMessage.open();
+        cornerMessageShown = text !== "";
+        if (cornerMessageShown)
+            cornerMessageTimer.restart();
     }
 
+    Timer {
+        id: cornerMessageTimer
+        interval: cornerMessageIsError ? 15000 : 6000
+        onTriggered: cornerMessageShown = false
+    }
+
+    // The catalogue row whose model a text names, in any letter case and with blanks around it
+    // ignored; -1 for none (rows a user appended are no models).
+    function catalogueRowNamed(text) {
+        var name = String(text).trim().toUpperCase();
+        for (var row = 0; row < 6; ++row) {
+            if (listModel.get(row).value === name)
+                return row;
+        }
+        return -1;
+    }
+
+    // Text in the Model box that names a model is taken as choosing that row from the list, and
+    // the box then shows the model's own name. With `onlyIfChanged` a name of the model already in
+    // use only gets its own spelling back (leaving the box is no new choice). The combo box itself
+    // makes the named row current when it loses the focus, without activating it: the model in
+    // use is the one the coverage preview took from the controller. Returns whether a model was
+    // chosen.
+    function chooseTypedModel(onlyIfChanged) {
+        var combo = columnModelSelection;
+        var row = catalogueRowNamed(combo.editText);
+        if (row === -1)
+            return false;
+        var chosen = !onlyIfChanged || row !== coveragePreview.modelCode;
+        if (combo.currentIndex !== row)
+            combo.currentIndex = row;
+        if (chosen)
+            combo.activated(row);
+        combo.editText = combo.textAt(row);
+        return chosen;
+    }
+
+    // Before anything is saved: a model name still being typed is taken, so that the file holds
+    // the model the box shows.
+    function settleModelBox() {
+        chooseTypedModel(true);
+    }
+
+    // While the Model box shows no model (a row that is not one, other text, or nothing), the
+    // corner says which model the exports hold.
+    readonly property string modelNote: {
+        var shown = columnModelSelection.editText.trim();
+        if (catalogueRowNamed(shown) !== -1)
+            return "";
+        var inUse = coveragePreview.modelName;
+        return shown === "" ? "The Model box is empty: exports stay " + inUse
+                            : shown + " is not a model: exports stay " + inUse;
+    }
+
+    // The designs' shortcuts work in the coverage window too.
     Shortcut {
         sequence: "Ctrl+O"
+        context: Qt.ApplicationShortcut
         onActivated: openDesign()
     }
 
     Shortcut {
         sequence: "Ctrl+S"
+        context: Qt.ApplicationShortcut
         onActivated: saveDesign()
     }
 
+    Shortcut {
+        sequence: "Ctrl+E"
+        context: Qt.ApplicationShortcut
+        onActivated: saveExport("ease")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+E"
+        context: Qt.ApplicationShortcut
+        onActivated: saveExport("catt")
+    }
+
+    // Where a window `width` wide goes beside this one on a screen spanning screenLeft to
+    // screenRight: right of it, else left of it, else (the screen is too narrow) at the screen's
+    // edge away from this window, where it covers the least of it.
+    function besideX(width, screenLeft, screenRight) {
+        var gap = 8;
+        if (page.x + page.width + gap + width <= screenRight)
+            return page.x + page.width + gap;
+        if (page.x - gap - width >= screenLeft)
+            return page.x - gap - width;
+        var towardsRight = page.x + page.width / 2 < (screenLeft + screenRight) / 2;
+        return towardsRight ? Math.max(screenLeft, screenRight - width) : screenLeft;
+    }
+
     function openCoverageWindow() {
+        var first = !coverageWindowLoader.active;
         coverageWindowLoader.active = true;
         var coverageWindow = coverageWindowLoader.item;
+        // The first time it opens beside this window, not over it, as far as the screen allows.
+        if (first) {
+            coverageWindow.x = besideX(coverageWindow.width, Screen.virtualX,
+                                       Screen.virtualX + Screen.desktopAvailableWidth);
+            coverageWindow.y = page.y;
+        }
         coverageWindow.show();
         coverageWindow.raise();
         coverageWindow.requestActivate();
@@ -283,29 +397,54 @@ ApplicationWindow {
             objectName: "designMenu"
             y: designMenuButton.height
             x: designMenuButton.width + coverageButton.width - width
-            width: 240
+            width: 280
+            // The chosen action runs once the menu has closed: its dialog never opens over the
+            // menu still on screen.
+            property var pendingAction: null
+            function runFromMenu(action) {
+                pendingAction = action;
+                close();
+            }
+            onClosed: {
+                var action = pendingAction;
+                pendingAction = null;
+                if (action !== null)
+                    action();
+            }
 
             ShortcutMenuItem {
                 objectName: "openMenuItem"
                 text: "Open…"
                 shortcut: "Ctrl+O"
-                onTriggered: openDesign()
+                onTriggered: designMenu.runFromMenu(openDesign)
             }
             ShortcutMenuItem {
                 objectName: "saveDesignMenuItem"
                 text: "Save design…"
                 shortcut: "Ctrl+S"
-                onTriggered: saveDesign()
+                onTriggered: designMenu.runFromMenu(saveDesign)
+            }
+            ShortcutMenuItem {
+                objectName: "exportEaseMenuItem"
+                text: "Export EASE file…"
+                shortcut: "Ctrl+E"
+                onTriggered: designMenu.runFromMenu(function () { saveExport("ease"); })
+            }
+            ShortcutMenuItem {
+                objectName: "exportCattMenuItem"
+                text: "Export CATT file…"
+                shortcut: "Ctrl+Shift+E"
+                onTriggered: designMenu.runFromMenu(function () { saveExport("catt"); })
             }
             MenuItem {
                 objectName: "saveReportMenuItem"
                 text: "Save report…"
-                onTriggered: saveReport()
+                onTriggered: designMenu.runFromMenu(saveReport)
             }
             MenuItem {
                 objectName: "coverageMenuItem"
                 text: "Coverage preview"
-                onTriggered: openCoverageWindow()
+                onTriggered: designMenu.runFromMenu(openCoverageWindow)
             }
         }
     }
@@ -383,13 +522,16 @@ ApplicationWindow {
                     textRole: "value"
                     model: listModel
 
-                    // A typed name of a row, in any letter case, chooses that row exactly as
-                    // the list does (the combo box's own search ignores the case too).
+                    // A typed name of a model, in any letter case and with blanks around it, chooses
+                    // that row exactly as the list does; so does a typed name of an appended row
+                    // (the combo box's own search ignores the case too).
                     // Typed text that names no row becomes a row of its own; the controller
                     // hears of it only when that row is activated. When no row matched, no row
                     // is current after the first Return, and the second Return appends the
                     // text. A blank text never becomes a row.
                     onAccepted: {
+                        if (chooseTypedModel(false))
+                            return;
                         var typedRow = find(editText, Qt.MatchFixedString);
                         if (typedRow !== -1) {
                             currentIndex = typedRow;
@@ -400,6 +542,12 @@ ApplicationWindow {
                         }
                     }
                     onActivated: coveragePreview.setModel(velarix.updateModel(currentIndex))
+                    // Leaving the box (Tab, a click elsewhere, another window) takes a typed model
+                    // name as Return does.
+                    onActiveFocusChanged: {
+                        if (!activeFocus)
+                            chooseTypedModel(true);
+                    }
                 }
             }
 
@@ -568,29 +716,52 @@ ApplicationWindow {
                     id: saveBtnCatt
                     objectName: "saveBtnCatt"
                     text: "Save CATT File as"
-                    onMouseClicked: velarix.saveAsFile("catt")
+                    onMouseClicked: saveExport("catt")
                 }
 
                 SaveButton {
                     id: saveBtnEase
                     objectName: "saveBtnEase"
                     text: "Save EASE File as"
-                    onMouseClicked: velarix.saveAsFile("ease")
+                    onMouseClicked: saveExport("ease")
                 }
             }
         }
     }
 
-    // What the last open or save did, for a while, under the top-right corner: the window keeps
-    // its declared rows (the coverage window shows the design's name and notes).
+    // What the last open or save did, for a while, and the Model box's note while it holds,
+    // under the top-right corner: the window keeps its declared rows (the coverage window shows
+    // the design's name and notes).
+    // It never covers the Model box: a message that would reach down to the box keeps to the
+    // right of it.
+    readonly property real modelBoxRight: content.x + column.x + columnModel.x
+                                          + columnModelSelection.x + columnModelSelection.width
+    readonly property real modelBoxTop: content.y + column.y + columnModel.y
+                                        + columnModelSelection.y
+    Text {
+        id: wideMessage
+        visible: false
+        width: page.width - 8 - designMessage.leftPadding - designMessage.rightPadding
+        wrapMode: Text.Wrap
+        font: designMessage.font
+        text: designMessage.text
+    }
     ToolTip {
         id: designMessage
         objectName: "designMessage"
+        readonly property real top: coverageButton.y + coverageButton.height + 4
+        readonly property bool fitsAboveModelBox: top + wideMessage.height + topPadding
+                                                  + bottomPadding <= modelBoxTop
+        margins: 4
         x: page.width - width - 4
-        y: coverageButton.y + coverageButton.height + 4
-        width: Math.min(implicitWidth, page.width - 8)
-        timeout: cornerMessageIsError ? 15000 : 6000
-        text: cornerMessage
+        y: top
+        width: fitsAboveModelBox ? Math.min(implicitWidth, page.width - 8)
+                                 : Math.min(implicitWidth, page.width - 4 - modelBoxRight - 8)
+        closePolicy: Popup.NoAutoClose
+        // The open designs menu lies in the same corner: the message gives way to it.
+        visible: (cornerMessageShown || modelNote !== "") && !designMenu.visible
+        text: !cornerMessageShown ? modelNote
+              : modelNote === "" ? cornerMessage : cornerMessage + "\n" + modelNote
     }
 
     // Files dragged onto the window: one local file is accepted and opened.

@@ -123,6 +123,7 @@ expect_installed "$program"
 [[ -x $program ]] || fail "$program is not executable"
 expect_installed "/usr/share/applications/$app_id.desktop"
 expect_installed "/usr/share/metainfo/$app_id.metainfo.xml"
+expect_installed "/usr/share/mime/packages/$app_id.xml"
 expect_installed "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for size in 64 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -136,6 +137,12 @@ done
 desktop_exec=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop")
 [[ $(command -v "${desktop_exec%% *}") == "$program" ]] ||
     fail "the desktop entry starts \"$desktop_exec\", not $program"
+# A design double-clicked in a file manager is handed to the program.
+[[ $desktop_exec == *" %f" ]] || fail "the desktop entry does not take a file: \"$desktop_exec\""
+grep -qx 'MimeType=application/x-velarix-design;' "/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open designs"
+grep -q 'glob pattern="\*.velarix"' "/usr/share/mime/packages/$app_id.xml" ||
+    fail "the MIME type does not cover .velarix"
 
 step "velarix-export"
 if grep -qx -- "$exporter" <<<"$installed"; then
@@ -157,6 +164,10 @@ if grep -qx -- "$exporter" <<<"$installed"; then
     cmp "${exported[0]}" "$root/tests/export/fixtures/$expected" ||
         fail "$name differs from tests/export/fixtures/$expected"
     echo "default export: $name, identical to $expected"
+    # A console exporter that loads QtCore and nothing of Qt's GUI, QML or widget libraries.
+    qt_links=$(ldd "$exporter" | grep -o 'libQt5[A-Za-z0-9]*' | sort -u | tr '\n' ' ')
+    [[ $qt_links == "libQt5Core " ]] || fail "$exporter links $qt_links"
+    echo "links: $qt_links"
 else
     fail "the package does not install $exporter"
 fi
@@ -165,6 +176,10 @@ step "velarix-report"
 # Without a display (and without any environment): a one-page PDF whose "Files" hash is the hash
 # of the default export checked above.
 grep -qx -- "$reporter" <<<"$installed" || fail "the package does not install $reporter"
+# Qt Gui for the PDF and its plots, nothing of Qt Quick, QML or the widgets.
+qt_links=$(ldd "$reporter" | grep -o 'libQt5[A-Za-z0-9]*' | sort -u | tr '\n' ' ')
+[[ $qt_links == "libQt5Core libQt5Gui " ]] || fail "$reporter links $qt_links"
+echo "links: $qt_links"
 mkdir "$work/report"
 run_clean "$work/report" "$reporter" --output report.pdf || fail "a default report exited with status $?"
 [[ $(head -c 5 "$work/report/report.pdf") == "%PDF-" ]] || fail "the report is not a PDF"

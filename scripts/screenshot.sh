@@ -5,9 +5,10 @@
 # slider to the right, fits the zone, and photographs the coverage window before and after. Prints
 # what the program logged meanwhile.
 # Usage: screenshot.sh [folder]   (default: docs/, as window.png, window-minimum.png,
-#                                  coverage-start.png and coverage.png)
+#                                  coverage-start.png and coverage.png; BUILD_DIR, default build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
 
 if [[ "${1:-}" != "--on-display" ]]; then
     out="$(mkdir -p "${1:-$root/docs}" && cd "${1:-$root/docs}" && pwd)"
@@ -22,8 +23,8 @@ if [[ "${1:-}" != "--on-display" ]]; then
         as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" --target velarix-rividaze-zuzu
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" --target velarix-rividaze-zuzu
     # Wide enough for both windows side by side.
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --on-display "$out"
 fi
@@ -35,7 +36,7 @@ work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-"$root/build/bin/velarix-rividaze-zuzu" >"$work/log" 2>&1 &
+"$build/bin/velarix-rividaze-zuzu" >"$work/log" 2>&1 &
 program=$!
 trap 'kill "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -63,7 +64,7 @@ xdotool windowmove --sync "$coverage" 660 0
 sleep 2
 # The audience zone: switched on, then its nearest and farthest listeners and far-end ear height
 # typed into their fields.
-xdotool mousemove --window "$coverage" 937 60 click 1
+xdotool mousemove --window "$coverage" 937 110 click 1
 sleep 0.5
 type_field() { # x y text
     xdotool mousemove --window "$coverage" "$1" "$2" click 1
@@ -72,14 +73,14 @@ type_field() { # x y text
     xdotool key --window "$coverage" Return
     sleep 0.3
 }
-type_field 1180 108 4
-type_field 1180 156 24
-type_field 1180 202 1.8
+type_field 1180 156 4
+type_field 1180 203 24
+type_field 1180 250 1.8
 sleep 1
 import -window "$coverage" "$out/coverage-start.png"
 echo "$out/coverage-start.png: $(identify -format '%w x %h' "$out/coverage-start.png")"
 # Pin the start state, then drag the balance handle from the centre (0) to about +0.6.
-xdotool mousemove --window "$coverage" 44 396 click 1
+xdotool mousemove --window "$coverage" 44 446 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 319 270 mousedown 1
 for x in $(seq 323 4 363); do
@@ -88,7 +89,7 @@ for x in $(seq 323 4 363); do
 done
 xdotool mouseup 1
 # Fit the zone: the best steering of this model, beside the spread now.
-xdotool mousemove --window "$coverage" 962 308 click 1
+xdotool mousemove --window "$coverage" 960 375 click 1
 sleep 3
 import -window "$coverage" "$out/coverage.png"
 echo "$out/coverage.png: $(identify -format '%w x %h' "$out/coverage.png")"

@@ -113,6 +113,18 @@ EXPORT_SEEDS.update({
                                "--output", "out.xglc", "--coverage", "col"),
     "fit-every-model": arguments("--fit", "--model", "any", "--design", "in.velarix"),
     "coverage-with-zone": arguments("--design", "in.velarix", "--coverage", "col"),
+    # A room: the fit by STI under a spill limit, the assessment of a given state, the STI file.
+    "room-fit": arguments("--fit", "--design", "in.velarix", "--room", "30,20,12", "--rt", "2.5",
+                          "--objective", "sti", "--max-spill", "-10", "--output", "out.cta"),
+    "room-fit-every-model": arguments("--fit", "--model", "any", "--near", "3", "--far", "25",
+                                      "--room", "30,20,12", "--rt", "2.5,2,1.8,1.6,1.5,1.3,1.1",
+                                      "--noise", "40,35,30,25,20,15,10", "--max-spill", "0"),
+    "room-assess": arguments("--assess", "--design", "in.velarix", "--room", "30,20,12",
+                             "--rt", "2.5", "--speech-level", "70", "--coverage", "col"),
+})
+COMMAND_LINE_SEEDS.update({
+    "export-room-fit": bytes([EXPORTER]) + EXPORT_SEEDS["room-fit"],
+    "export-room-assess": bytes([EXPORTER]) + EXPORT_SEEDS["room-assess"],
 })
 
 DOCUMENTED_DESIGN = b"""{

@@ -44,7 +44,13 @@ bool looksLikeJsonObject(const QString &path)
 
 } // namespace
 
-DesignDocument::DesignDocument(QObject *parent) : QObject(parent) {}
+DesignDocument::DesignDocument(QObject *parent) : QObject(parent)
+{
+    // An export written from the window is said where the designs' messages are.
+    connect(&ExportNotices::instance(), &ExportNotices::saved, this, [this](const QString &path) {
+        setMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), false);
+    });
+}
 
 void DesignDocument::declareQML()
 {
@@ -69,8 +75,44 @@ void DesignDocument::setController(QObject *object)
 
 void DesignDocument::setCoverage(QObject *object)
 {
+    if (coverage)
+        disconnect(coverage, nullptr, this, nullptr);
     coverage = qobject_cast<CoverageModel *>(object);
+    // The coverage model follows every change of the state (it takes what the controller
+    // accepted), the heights and the zone on screen.
+    if (coverage)
+        for (auto changed : {&CoverageModel::stepsChanged, &CoverageModel::heightsChanged,
+                             &CoverageModel::zoneChanged})
+            connect(coverage, changed, this, &DesignDocument::updateModified);
     emit linksChanged();
+}
+
+Design DesignDocument::shownDesign() const
+{
+    Design shown = kept;
+    if (coverage) {
+        shown.mountingHeight = coverage->mountingHeight();
+        shown.listeningHeight = coverage->listeningHeight();
+        shown.hasAudience = coverage->zoneEnabled();
+        const AudienceZone zone = coverage->zone();
+        shown.audience = {zone.nearMetres, zone.farMetres, zone.farListeningHeight};
+    }
+    return controller ? designOf(*controller, shown) : shown;
+}
+
+void DesignDocument::takeBaseline()
+{
+    baseline = shownDesign();
+    updateModified();
+}
+
+void DesignDocument::updateModified()
+{
+    const bool now = !designName.isEmpty() && !sameDesignValues(shownDesign(), baseline);
+    if (now == modified)
+        return;
+    modified = now;
+    emit modifiedChanged();
 }
 
 QVariantMap DesignDocument::audience() const
@@ -122,6 +164,12 @@ QString DesignDocument::chooseFileToOpen()
 QString DesignDocument::chooseDesignFile()
 {
     clearMessage();
+    const QString zoneRefusal =
+        coverage ? coverage->invalidZoneRefusal(QStringLiteral("design")) : QString();
+    if (!zoneRefusal.isEmpty()) {
+        setMessage(zoneRefusal, true);
+        return QString();
+    }
     QString proposed = designName;
     if (proposed.isEmpty()) {
         const char *model = controller ? controller->model().name : kArrayModels[0].name;
@@ -209,28 +257,24 @@ void DesignDocument::finishOpening()
         coverage->setListeningHeight(asked.listeningHeight);
     }
 
-    // Every value that did not arrive as the file asked for it: the controller rounds and bounds
-    // what it accepts, the sliders keep their ranges, the coverage preview its height ranges.
+    // Every value that did not arrive as the file asked for it, said as the command line says it:
+    // the controller rounds and bounds what it accepts.
     QStringList adjusted;
-    const auto compare = [&adjusted](const char *what, double requested, double taken) {
+    const auto compare = [&adjusted](const char *key, double requested, double taken) {
         if (requested != taken)
-            adjusted << QStringLiteral("%1 %2 adjusted to %3")
-                            .arg(QLatin1String(what), shortest(requested), shortest(taken));
+            adjusted << designAdjustment(key, requested, taken);
     };
     if (controller) {
         const Design held = designOf(*controller);
-        if (held.modelCode != asked.modelCode)
-            adjusted << QStringLiteral("model %1 not taken (still %2)")
-                            .arg(QLatin1String(asked.modelName()), QLatin1String(held.modelName()));
-        compare("focal range start", asked.focalMin, held.focalMin);
-        compare("focal range end", asked.focalMax, held.focalMax);
+        compare("focalMin", asked.focalMin, held.focalMin);
+        compare("focalMax", asked.focalMax, held.focalMax);
         compare("balance", asked.balance, held.balance);
         if (!fromExport)
-            compare("column height", asked.columnHeight, held.columnHeight);
+            compare("columnHeight", asked.columnHeight, held.columnHeight);
     }
     if (!fromExport && coverage) {
-        compare("mounting height", asked.mountingHeight, coverage->mountingHeight());
-        compare("listening height", asked.listeningHeight, coverage->listeningHeight());
+        compare("mountingHeight", asked.mountingHeight, coverage->mountingHeight());
+        compare("listeningHeight", asked.listeningHeight, coverage->listeningHeight());
     }
 
     designName = info.completeBaseName();
@@ -238,6 +282,7 @@ void DesignDocument::finishOpening()
         // The zone is the coverage window's, which an export does not carry: it stays.
         kept.hasNotes = false;
         kept.notes.clear();
+        takeBaseline();
         emit designChanged();
         const QString restored =
             QStringLiteral("%1, focal %2-%3 %, balance %4")
@@ -262,8 +307,13 @@ void DesignDocument::finishOpening()
     const bool zoneChanged = kept.hasAudience || asked.hasAudience;
     kept.hasAudience = asked.hasAudience;
     kept.audience = asked.audience;
+    // The coverage model holds the zone on screen, whether its window was ever opened or not, so
+    // that a report made now shows the design's zone.
+    if (coverage)
+        coverage->setZoneMap(audience());
     if (zoneChanged)
         emit audienceChanged();
+    takeBaseline();
     QString text = QStringLiteral("Opened design %1").arg(designName);
     if (!adjusted.isEmpty())
         text += QStringLiteral(": ") + adjusted.join(QStringLiteral(", "));
@@ -276,6 +326,13 @@ bool DesignDocument::save(const QString &path)
     const QString shownPath = QDir::toNativeSeparators(path);
     if (!controller) {
         setMessage(QStringLiteral("The design was not saved: the window has no controller."), true);
+        return false;
+    }
+    // The zone on screen cannot be: the design would silently hold another one.
+    const QString zoneRefusal =
+        coverage ? coverage->invalidZoneRefusal(QStringLiteral("design")) : QString();
+    if (!zoneRefusal.isEmpty()) {
+        setMessage(zoneRefusal, true);
         return false;
     }
     Design extras = kept;
@@ -291,6 +348,7 @@ bool DesignDocument::save(const QString &path)
         return false;
     }
     designName = QFileInfo(path).completeBaseName();
+    takeBaseline();
     emit designChanged();
     setMessage(QStringLiteral("Saved design %1 as %2.").arg(designName, shownPath), false);
     return true;

@@ -40,11 +40,15 @@ class DesignDocument : public QObject
     // an export names it after the export and forgets the notes.
     Q_PROPERTY(QString name READ name NOTIFY designChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY designChanged)
+    // The state, the heights or the zone on screen differ from the design as it was opened or
+    // saved (an opened export: from the state it restored).
+    Q_PROPERTY(bool modified READ isModified NOTIFY modifiedChanged)
     // The audience zone: "near", "far" (metres from the column) and "farListeningHeight".
     Q_PROPERTY(bool hasAudience READ hasAudience NOTIFY audienceChanged)
     Q_PROPERTY(QVariantMap audience READ audience WRITE setAudience NOTIFY audienceChanged)
 
-    // What the last open or save did, or the one-line reason it failed.
+    // What the last open or save (of a design or an export) did, or the one-line reason it
+    // failed.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY messageChanged)
 
@@ -58,7 +62,8 @@ public:
     // last folder used); empty when cancelled. Clears the last message.
     Q_INVOKABLE QString chooseFileToOpen();
     // Asks where to save the design, proposing the design's name (or a dated one); the answer
-    // ends in ".velarix". Empty when cancelled. Clears the last message.
+    // ends in ".velarix". Empty when cancelled, or (with the message saying why) while the
+    // audience zone on screen cannot be. Clears the last message.
     Q_INVOKABLE QString chooseDesignFile();
 
     // Reads a design (.velarix, or any file that holds a JSON object) or identifies an export.
@@ -72,7 +77,8 @@ public:
     Q_INVOKABLE void finishOpening();
 
     // Writes the design of the controller's state, the coverage heights and the kept zone and
-    // notes to `path`, completely or not at all, and says so.
+    // notes to `path`, completely or not at all, and says so. Writes nothing while the audience
+    // zone on screen cannot be.
     Q_INVOKABLE bool save(const QString &path);
 
     // The local file a dropped URL names; empty for anything else.
@@ -87,6 +93,7 @@ public:
 
     QString name() const { return designName; }
     QString notes() const { return kept.notes; }
+    bool isModified() const { return modified; }
     bool hasAudience() const { return kept.hasAudience; }
     QVariantMap audience() const;
     void setAudience(const QVariantMap &zone);
@@ -99,6 +106,7 @@ signals:
     void designChanged();
     void audienceChanged();
     void messageChanged();
+    void modifiedChanged();
 
 private:
     enum class Pending
@@ -112,6 +120,12 @@ private:
     QString startFolder() const;
     // Says why the file was not opened; nothing is pending afterwards.
     void refuse(const QString &fileName, const QString &reason);
+    // The design the window shows now: the controller's state, the coverage heights and the zone
+    // on screen.
+    Design shownDesign() const;
+    // Takes what is on screen as the design opened or saved.
+    void takeBaseline();
+    void updateModified();
 
     Velarix *controller = nullptr;
     CoverageModel *coverage = nullptr;
@@ -125,6 +139,8 @@ private:
     // The open design's name, notes and audience zone (the steering lives in the controller).
     QString designName;
     Design kept;
+    Design baseline; // as opened or saved, while designName is not empty
+    bool modified = false;
 
     QString lastMessage;
     bool lastMessageIsError = false;

@@ -15,12 +15,18 @@ QString chooseFile(const QString &caption, const QString &initialPath, const QSt
     return QFileDialog::getSaveFileName(nullptr, caption, initialPath, filter);
 }
 
-void reportFailure(const QString &message)
+void reportFailure(const QString &message, const QString &detail)
 {
     QMessageBox box;
     box.setText(message);
+    box.setInformativeText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+void reportSaved(const QString &path)
+{
+    emit ExportNotices::instance().saved(path);
 }
 
 } // namespace
@@ -35,10 +41,17 @@ QString dialogStartFolder(const QString &lastFolder)
     return documents;
 }
 
+ExportNotices &ExportNotices::instance()
+{
+    static ExportNotices notices;
+    return notices;
+}
+
 void installSaveDialogs()
 {
     SaveInteraction interaction;
     interaction.chooseFile = &chooseFile;
     interaction.reportFailure = &reportFailure;
+    interaction.reportSaved = &reportSaved;
     setSaveInteraction(interaction);
 }

@@ -7,12 +7,16 @@
 #include "velarix_version.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <QVariant>
 
 namespace startup {
 
@@ -63,6 +67,21 @@ bool loadMainWindow(QQmlApplicationEngine &engine, const QUrl &url)
     return true;
 }
 
+QString fileToOpen(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1))
+        if (!argument.isEmpty() && !argument.startsWith(QLatin1Char('-')))
+            return QFileInfo(argument).absoluteFilePath();
+    return QString();
+}
+
+bool openInMainWindow(QQmlApplicationEngine &engine, const QString &path)
+{
+    QObject *window = engine.rootObjects().value(0);
+    return window &&
+           QMetaObject::invokeMethod(window, "openDesignFile", Q_ARG(QVariant, QVariant(path)));
+}
+
 int run(int &argc, char **argv)
 {
     prepareApplicationObject();
@@ -73,6 +92,10 @@ int run(int &argc, char **argv)
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine, QUrl(QStringLiteral("qrc:/main.qml"))))
         return 1;
+    // Opened once the window is up, so that its message shows as after "Open…".
+    const QString file = fileToOpen(QCoreApplication::arguments());
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &engine, [&engine, file] { openInMainWindow(engine, file); });
     return app.exec();
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 class QQmlApplicationEngine;
+class QString;
+class QStringList;
 class QUrl;
 
 namespace startup {
@@ -18,7 +20,17 @@ void configureApplication();
 // log, when the description did not yield a window.
 bool loadMainWindow(QQmlApplicationEngine &engine, const QUrl &url);
 
-// The whole program: configuration, the window from the resource bundle, the event loop.
+// The file named on the program's command line (a design or an export, as a file manager passes
+// it), made absolute; empty when none. `arguments` are the application object's, its own options
+// taken out; anything else that begins with "-" is no file.
+QString fileToOpen(const QStringList &arguments);
+
+// Opens `path` in the loaded main window exactly as its "Open…" does (same verdict, same
+// message; a refused file changes nothing). False when there is no window to open it in.
+bool openInMainWindow(QQmlApplicationEngine &engine, const QString &path);
+
+// The whole program: configuration, the window from the resource bundle (with the file named on
+// the command line opened in it), the event loop.
 int run(int &argc, char **argv);
 
 } // namespace startup

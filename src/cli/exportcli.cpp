@@ -9,6 +9,7 @@
 #include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "design/design.h"
 #include "design/identify.h"
 #include "export/coveragefiles.h"
@@ -107,7 +108,8 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
             if (job.path != QLatin1String(kStandardOutputName))
                 written.push_back({job.path, "export"});
     if (request.writesCoverage())
-        for (const QString &path : coverageFilePaths(request.coveragePrefix, request.hasZone))
+        for (const QString &path :
+             coverageFilePaths(request.coveragePrefix, request.hasZone, request.hasRoom))
             written.push_back({path, "export"});
 
     const struct
@@ -135,11 +137,29 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
     return true;
 }
 
-std::vector<AudienceFit> wholeFit(const ExportRequest &request)
+std::vector<RoomFit> wholeFit(const ExportRequest &request)
 {
-    if (request.fitAllModels)
-        return fitAllModels(request.zone());
-    return {fitAudience(request.modelCodes.front(), request.zone())};
+    const AudienceZone zone = request.zone();
+    std::vector<RoomFit> fits;
+    if (request.hasRoom) {
+        RoomFitOptions options;
+        options.objective = request.objective;
+        options.maxSpillDb = request.maxSpillDb;
+        if (request.fitAllModels)
+            return fitRoomAllModels(zone, request.room, options);
+        fits.push_back(fitRoom(request.modelCodes.front(), zone, request.room, options));
+    } else if (request.fitAllModels) {
+        for (const AudienceFit &fit : fitAllModels(zone))
+            fits.push_back({fit, {}, false});
+    } else {
+        fits.push_back({fitAudience(request.modelCodes.front(), zone), {}, false});
+    }
+    return fits;
+}
+
+RoomFit wholeAssessment(const SteeringState &state, const ExportRequest &request)
+{
+    return roomAssessment(RoomEvaluator(state.modelCode, request.zone(), request.room), state);
 }
 
 CoverageCsvTexts wholeCoverage(const SteeringState &state, const ExportRequest &request)
@@ -149,7 +169,8 @@ CoverageCsvTexts wholeCoverage(const SteeringState &state, const ExportRequest &
     preview.setMountingHeight(request.mountingHeight);
     preview.setListeningHeight(request.listeningHeight);
     const AudienceZone zone = request.zone();
-    return coverageCsvTexts(preview, request.hasZone ? &zone : nullptr);
+    return coverageCsvTexts(preview, request.hasZone ? &zone : nullptr,
+                            request.hasRoom ? &request.room : nullptr);
 }
 
 // Writes the coverage prediction of the controller's state at the requested heights (and zone):
@@ -207,15 +228,52 @@ int identifyCommand(const QString &path, QIODevice &standardOutput, QIODevice &s
     return kExportSucceeded;
 }
 
-// The best steering for the zone, of each model asked for: one CSV row each, smallest spread
-// first. With one model, the fitted state becomes the request's steering, so that --output,
-// --coverage and --save-design write it exactly as if it had been typed.
-void fitCommand(ExportRequest &request, const ExportComputations &computations,
-                QIODevice &standardOutput)
+// The table of --fit and --assess: one row per state, the STI columns only with a room.
+std::string fitTableHeader(bool withRoom)
 {
-    const std::vector<AudienceFit> fits = computations.fit(request);
-    if (!request.fitAllModels && !fits.empty()) {
-        const AudienceFit &best = fits.front();
+    return withRoom ? "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db\n"
+                    : "model,focal_min,focal_max,balance,spread_db\n";
+}
+
+void appendFitRow(std::string &text, const AudienceFit &state, const RoomFigures *figures)
+{
+    appendFormatted(text, "%s,%d,%d,%.2f,%.2f", kArrayModels[state.modelCode].name, state.focalMin,
+                    state.focalMax, state.balance, state.spreadDb);
+    if (figures)
+        appendFormatted(text, ",%.3f,%.3f,%.2f", figures->stiMin, figures->stiMean,
+                        figures->spillDb);
+    text += '\n';
+}
+
+void writeText(QIODevice &device, const std::string &text)
+{
+    device.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// The best steering for the zone, of each model asked for: one CSV row each, the best first.
+// With one model, the fitted state becomes the request's steering, so that --output, --coverage
+// and --save-design write it exactly as if it had been typed. With a room the fit may optimise
+// the STI and leave out the states beyond a spill limit; a model none of whose states keeps
+// within it is said on standard error. False when no model has a state to give.
+bool fitCommand(ExportRequest &request, const ExportComputations &computations,
+                QIODevice &standardOutput, QIODevice &standardError)
+{
+    const std::vector<RoomFit> fits = computations.fit(request);
+    std::string text = fitTableHeader(request.hasRoom);
+    bool any = false;
+    for (const RoomFit &fit : fits) {
+        if (fit.noneWithinSpill) {
+            complain(standardError, QStringLiteral("no state of %1 keeps the spill within %2 dB")
+                                        .arg(QLatin1String(kArrayModels[fit.state.modelCode].name))
+                                        .arg(request.maxSpillDb));
+            continue;
+        }
+        any = true;
+        appendFitRow(text, fit.state, request.hasRoom ? &fit.figures : nullptr);
+    }
+    writeText(standardOutput, text);
+    if (!request.fitAllModels && any) {
+        const AudienceFit &best = fits.front().state;
         request.steering[0].value = best.focalMin;
         request.steering[1].value = best.focalMax;
         request.steering[2].value = best.balance;
@@ -224,16 +282,37 @@ void fitCommand(ExportRequest &request, const ExportComputations &computations,
             requested.fromDesign = false;
         }
     }
-    std::string text = "model,focal_min,focal_max,balance,spread_db\n";
-    for (const AudienceFit &fit : fits)
-        appendFormatted(text, "%s,%d,%d,%.2f,%.2f\n", kArrayModels[fit.modelCode].name,
-                        fit.focalMin, fit.focalMax, fit.balance, fit.spreadDb);
-    standardOutput.write(text.data(), static_cast<qint64>(text.size()));
+    return any;
+}
+
+// The --fit table's row of the state the controller accepted, evaluated as the fit evaluates it.
+void assessCommand(const Velarix &controller, const ExportRequest &request,
+                   const ExportComputations &computations, QIODevice &standardOutput)
+{
+    const RoomFit assessed = computations.assess(controller.state(), request);
+    std::string text = fitTableHeader(true);
+    appendFitRow(text, assessed.state, &assessed.figures);
+    writeText(standardOutput, text);
 }
 
 } // namespace
 
-const ExportComputations kWholeComputations{&wholeFit, &wholeCoverage};
+RoomFit roomAssessment(const RoomEvaluator &evaluator, const SteeringState &state)
+{
+    const StepGains stepGains = state.stepGains();
+    const std::vector<double> gains(stepGains.begin(), stepGains.begin() + state.model().stepCount);
+    RoomFit assessed;
+    assessed.state.modelCode = state.modelCode;
+    assessed.state.focalMin = static_cast<int>(state.focalMin);
+    assessed.state.focalMax = static_cast<int>(state.focalMax);
+    assessed.state.balance = state.balance;
+    assessed.state.spreadDb = evaluator.audience().spreadDb(gains);
+    assessed.state.complete = true;
+    assessed.figures = evaluator.figures(gains);
+    return assessed;
+}
+
+const ExportComputations kWholeComputations{&wholeFit, &wholeAssessment, &wholeCoverage};
 
 bool readExportCommand(const QStringList &arguments, const QByteArray &date, ExportRequest *request,
                        QString *problem)
@@ -268,7 +347,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
         return identifyCommand(request.identifyPath, standardOutput, standardError);
 
     if (request.fit) {
-        fitCommand(request, computations, standardOutput);
+        if (!fitCommand(request, computations, standardOutput, standardError))
+            return kExportNoStateWithinSpill;
         if (request.fitAllModels)
             return kExportSucceeded;
     }
@@ -280,6 +360,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             Velarix controller;
             setUp(controller, code, request, adjustmentsReported ? nullptr : &standardError);
             adjustmentsReported = true;
+            if (request.assess)
+                assessCommand(controller, request, computations, standardOutput);
 
             if (request.writesCoverage()) {
                 QString failedPath;

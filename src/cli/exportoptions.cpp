@@ -24,16 +24,16 @@ const ExportOption kExportOptions[] = {
      "write every model in both formats into DIR under their dated names"},
     {ExportOptionId::coverage, "coverage", OptionValue::path, "PREFIX",
      "write the coverage prediction as the coverage window's \"Save data\"\ndoes: "
-     "PREFIX_steps.csv, PREFIX_directivity.csv, PREFIX_distance.csv;\nthe export is then "
-     "written only when --output is given too"},
+     "PREFIX_steps.csv, PREFIX_directivity.csv, PREFIX_distance.csv;\nwith a zone and a room "
+     "also PREFIX_sti.csv; the export is then\nwritten only when --output is given too"},
     {ExportOptionId::mountHeight, "mount-height", OptionValue::number, "METRES",
      "with --coverage or --save-design: height of the column's bottom\nabove the audience "
      "floor, 0.5 to 10 (default 2.5)",
      true, "height of the column's bottom above the audience floor, 0.5 to 10\n(default 2.5)"},
     {ExportOptionId::listenerHeight, "listener-height", OptionValue::number, "METRES",
-     "with --coverage or --save-design: the listeners' ear height, 0 to 3\n(default 1.2); with "
-     "--fit alone 0 to 10",
-     true, "the listeners' ear height, 0 to 3 (default 1.2)"},
+     "with --coverage, --fit or --save-design: the listeners' ear height\n(at a zone's near "
+     "end), 0 to 10 (default 1.2)",
+     true, "the listeners' ear height, 0 to 10 (default 1.2)"},
     {ExportOptionId::design, "design", OptionValue::path, "FILE",
      "take the model, focal range, balance, column height and heights from\na design "
      "(.velarix); the options given as well override it",
@@ -49,8 +49,9 @@ const ExportOption kExportOptions[] = {
      "model,focal_min,focal_max,balance,matching_states; no other option"},
     {ExportOptionId::fit, "fit", OptionValue::none, nullptr,
      "find the steering that covers the audience zone (--near, --far) most\nevenly, trying "
-     "every accepted state, and print model,focal_min,\nfocal_max,balance,spread_db; with one "
-     "model --output and --coverage\nwrite the fitted state"},
+     "every accepted state, and print model,focal_min,\nfocal_max,balance,spread_db (with "
+     "--room also sti_min,sti_mean,spill_db);\nwith one model --output and --coverage write "
+     "the fitted state"},
     {ExportOptionId::nearDistance, "near", OptionValue::number, "METRES",
      "with --fit, --coverage or --save-design: the nearest listeners'\ndistance from the column, "
      "1 to 40",
@@ -59,6 +60,27 @@ const ExportOption kExportOptions[] = {
      "the farthest listeners' distance, above --near, up to 40", true},
     {ExportOptionId::farListenerHeight, "far-listener-height", OptionValue::number, "METRES",
      "the ear height at --far, 0 to 10 (default: --listener-height, the\nnear-end height)", true},
+    {ExportOptionId::room, "room", OptionValue::number, "L,W,H",
+     "a box room LENGTH,WIDTH,HEIGHT in metres (2 to 100, 2 to 100, 2.5 to\n30), the column on "
+     "the front wall at mid-width: with --rt and an\naudience zone, --fit, --assess and "
+     "--coverage give the zone's speech\nintelligibility (STI)"},
+    {ExportOptionId::reverberation, "rt", OptionValue::number, "T|T125,...,T8000",
+     "the room's reverberation time in seconds, 0.1 to 20: one for every\noctave, or seven "
+     "for 125 Hz to 8 kHz"},
+    {ExportOptionId::noise, "noise", OptionValue::number, "N125,...,N8000",
+     "the room's background noise, seven octave levels 125 Hz to 8 kHz in\ndB SPL, 0 to 120 "
+     "(default none)"},
+    {ExportOptionId::speechLevel, "speech-level", OptionValue::number, "DBA",
+     "the speech level on the audience in dB(A), 40 to 110 (default 70)"},
+    {ExportOptionId::objective, "objective", OptionValue::text, "spread|sti",
+     "what --fit optimises: spread, the evenest level (default), or sti,\nthe highest lowest "
+     "STI of the zone (needs --room)"},
+    {ExportOptionId::maxSpill, "max-spill", OptionValue::number, "DB",
+     "with --fit and --room: leave out every state whose spill (the\nhighest direct level on "
+     "the ceiling and rear wall over the zone's mean)\nexceeds DB"},
+    {ExportOptionId::assess, "assess", OptionValue::none, nullptr,
+     "print the --fit table's row of the given state, with the zone's STI\n(needs --room, "
+     "--rt and an audience zone); no search, and no file\nunless told"},
     {ExportOptionId::reportOutput, "output", OptionValue::path, "FILE.pdf",
      "the report to write (default: the dated name of the report, in the\ncurrent folder)", true},
     {ExportOptionId::help, "help", OptionValue::none, nullptr, "show this help", true},
@@ -118,7 +140,8 @@ constexpr char kClosing[] =
     "Options take their value as --name=value or --name value. A focal range or balance that the\n"
     "program would round or move is adjusted as the program does, with a line on standard error.\n"
     "Exit status: 0 done, 1 a file could not be written, 2 bad input (nothing was written).\n"
-    "With --identify: 0 identified, 1 no state writes the file, 2 not an export or unreadable.\n";
+    "With --identify: 0 identified, 1 no state writes the file, 2 not an export or unreadable.\n"
+    "With --max-spill: 1 when no state of the model keeps the spill within the limit.\n";
 
 constexpr std::size_t kHelpColumn = 23; // where the help texts start
 constexpr int kSynopsisWidth = 100;

@@ -36,6 +36,13 @@ enum class ExportOptionId
     nearDistance,
     farDistance,
     farListenerHeight,
+    room,
+    reverberation,
+    noise,
+    speechLevel,
+    objective,
+    maxSpill,
+    assess,
     reportOutput,
     help,
     version,
@@ -46,10 +53,10 @@ enum class OptionValue
 {
     none,   // a switch
     model,  // a model name or code
-    number, // a finite number in the C notation
+    number, // a finite number in the C notation (or a list of them, separated by commas)
     format, // ease or catt
     path,   // a file or folder name
-    text,   // free text, e.g. a design's notes
+    text,   // free text, e.g. a design's notes, or a word of the option's own
 };
 
 // How many kinds of value there are, for choosing one of them by number.

@@ -1,13 +1,10 @@
 #include "cli/reportcli.h"
 
-#include "app/coveragereport.h"
-#include "app/coverageview/coveragemodel.h"
 #include "cli/exportcli.h"
 #include "cli/exportoptions.h"
 #include "cli/request.h"
 #include "controller/velarix.h"
-#include "coverage/audience.h"
-#include "report/reportpage.h"
+#include "report/steeringreport.h"
 #include "velarix_version.h"
 
 #include <QFileInfo>
@@ -49,44 +46,32 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         setting.designName = QFileInfo(request.designPath).completeBaseName();
         if (request.design.hasNotes)
             setting.notes = request.design.notes;
+        // Options that change the design's state, heights or zone make it a modified design.
+        Velarix asDesigned;
+        {
+            const DiagnosticRecorder quiet(nullptr);
+            applyDesign(request.design, asDesigned);
+        }
+        Design reported;
+        reported.mountingHeight = request.mountingHeight;
+        reported.listeningHeight = request.listeningHeight;
+        reported.hasAudience = request.hasZone;
+        reported.audience = {request.nearMetres, request.farMetres, request.farListeningHeight};
+        setting.designModified =
+            !sameDesignValues(designOf(asDesigned, request.design), designOf(controller, reported));
     }
     setting.mountingHeight = request.mountingHeight;
     setting.listeningHeight = request.listeningHeight;
     if (request.hasZone) {
         setting.hasZone = true;
         setting.zone = request.zone();
-        // The most even steering of this model for the zone: a fraction of a second.
-        setting.fit = fitAudience(modelCode, setting.zone);
-        setting.hasFit = setting.fit.complete;
     }
-    const ReportContent content =
-        reportContent(controller.state(), controller.exportSubject(), setting);
-
-    // The plots are the coverage window's own drawings of the same state.
-    const SteeringState state = controller.state();
-    CoverageModel coverage;
-    coverage.setModel(state.modelCode);
-    coverage.setFocalMin(state.focalMin);
-    coverage.setFocalMax(state.focalMax);
-    coverage.setBalance(state.balance);
-    coverage.setMountingHeight(request.mountingHeight);
-    coverage.setListeningHeight(request.listeningHeight);
-    if (request.hasZone) {
-        coverage.setZoneNear(request.nearMetres);
-        coverage.setZoneFar(request.farMetres);
-        coverage.setZoneFarListeningHeight(request.farListeningHeight);
-        coverage.setZoneEnabled(true);
-    }
-    if (!finishCoverage(coverage)) {
-        complain(standardError, tool, QStringLiteral("the side view could not be computed"));
-        return kExportWriteFailed;
-    }
-    const std::vector<ReportPlot> plots = coverageReportPlots(coverage);
 
     const QString path = request.reportPath.isEmpty() ? proposedReportName(date, controller.model())
                                                       : request.reportPath;
     QString reason;
-    if (!writeReport(path, content, plots, &reason)) {
+    if (!writeSteeringReport(path, controller.state(), controller.exportSubject(), setting,
+                             &reason)) {
         complain(standardError, tool, QStringLiteral("cannot write %1: %2").arg(path, reason));
         return kExportWriteFailed;
     }

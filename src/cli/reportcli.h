@@ -4,8 +4,8 @@
 // It takes the state options of velarix-export from the shared option table (model, focal range,
 // balance, a design, the heights and an audience zone) and sets them on a new controller exactly
 // as the exporter does, so that the report's file hashes are those of the files velarix-export
-// writes for the same arguments. With an audience zone it also fits the model to the zone, so that
-// the report shows how far this steering is from the most even one.
+// writes for the same arguments. With an audience zone the report also fits the model to the zone,
+// so that it shows how far this steering is from the most even one.
 #pragma once
 
 #include <QStringList>

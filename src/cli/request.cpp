@@ -6,7 +6,9 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -106,8 +108,10 @@ bool readModels(const ParsedOptions &options, ExportRequest *request, QString *p
 {
     request->all = options.isSet(Id::all);
     request->fit = options.isSet(Id::fit);
+    request->assess = options.isSet(Id::assess);
     if (request->all) {
-        for (Id single : {Id::model, Id::format, Id::output, Id::coverage, Id::saveDesign, Id::fit})
+        for (Id single :
+             {Id::model, Id::format, Id::output, Id::coverage, Id::saveDesign, Id::fit, Id::assess})
             if (options.isSet(single)) {
                 *problem = QStringLiteral("--all writes every model in both formats; it cannot "
                                           "be combined with %1")
@@ -177,18 +181,6 @@ QString designNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// A design value that no control of the window can reach, refused as an option would be.
-bool designValueInRange(const ExportRequest &request, const char *key, double value, double lowest,
-                        double highest, QString *problem)
-{
-    if (value >= lowest && value <= highest)
-        return true;
-    *problem = QStringLiteral("--design %1: \"%2\" must lie between %3 and %4, not %5")
-                   .arg(request.designPath, QLatin1String(key), QString::number(lowest),
-                        QString::number(highest), designNumber(value));
-    return false;
-}
-
 // The design named by --design, read whole before anything is written.
 bool readDesign(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
@@ -240,11 +232,9 @@ bool readSteering(const ParsedOptions &options, ExportRequest *request, QString 
             requested.fromDesign = false;
         }
     }
+    // A design's values were held to what the window can reach when it was read.
     const RequestedValue &balance = request->steering[2];
-    if (balance.fromDesign) {
-        if (!designValueInRange(*request, balance.designKey, balance.value, -1, 1, problem))
-            return false;
-    } else if (!(balance.value >= -1 && balance.value <= 1)) {
+    if (!balance.fromDesign && !(balance.value >= -1 && balance.value <= 1)) {
         *problem =
             QStringLiteral("--balance must lie between -1 and 1, not '%1'").arg(balance.typed);
         return false;
@@ -284,37 +274,29 @@ bool readCoverage(const ParsedOptions &options, ExportRequest *request, QString 
             return false;
         }
     } else if (request->tool == CommandLineTool::exporter && !options.isSet(Id::saveDesign) &&
-               !options.isSet(Id::fit)) {
+               !request->fit && !request->assess) {
         // A height from a design is simply kept; one typed for nothing is a mistake.
         for (Id height : {Id::mountHeight, Id::listenerHeight})
             if (options.isSet(height)) {
-                *problem = QStringLiteral("%1 applies only to --coverage, --fit and --save-design")
+                *problem = QStringLiteral("%1 applies only to --coverage, --fit, --assess and "
+                                          "--save-design")
                                .arg(ParsedOptions::flag(height));
                 return false;
             }
     }
+    // The heights a design gives were checked when it was read.
     const struct
     {
         Id option;
-        const char *designKey;
         double value, lowest, highest;
     } heights[] = {
-        {Id::mountHeight, "mountingHeight", request->mountingHeight, kMinMountingHeight,
-         kMaxMountingHeight},
-        {Id::listenerHeight, "listeningHeight", request->listeningHeight, kMinListeningHeight,
-         // A fit alone takes the near-end ear height of any zone; the coverage files (like the
-         // window) the listening heights of a seated audience.
-         request->fit && !options.isSet(Id::coverage) ? kMaxZoneEarHeight : kMaxListeningHeight},
+        {Id::mountHeight, request->mountingHeight, kMinMountingHeight, kMaxMountingHeight},
+        {Id::listenerHeight, request->listeningHeight, kMinListeningHeight, kMaxListeningHeight},
     };
-    for (const auto &height : heights) {
-        const bool ok = options.isSet(height.option) || !request->hasDesign
-                            ? readRange(options, height.option, height.value, height.lowest,
-                                        height.highest, problem)
-                            : designValueInRange(*request, height.designKey, height.value,
-                                                 height.lowest, height.highest, problem);
-        if (!ok)
+    for (const auto &height : heights)
+        if (options.isSet(height.option) && !readRange(options, height.option, height.value,
+                                                       height.lowest, height.highest, problem))
             return false;
-    }
     return true;
 }
 
@@ -333,6 +315,13 @@ bool readOutput(const ParsedOptions &options, ExportRequest *request, QString *p
             return false;
         }
         request->format = name == QLatin1String("ease") ? ExportFormat::Gll : ExportFormat::Catt;
+        // As in the window: a plain name gets the format's extension, the other format's
+        // extension is refused.
+        if (!request->output.isEmpty() && request->output != QLatin1String(kStandardOutputName) &&
+            !exportFileName(request->output, request->format, &request->output, problem)) {
+            *problem = QStringLiteral("--output %1").arg(*problem);
+            return false;
+        }
     } else if (!request->output.isEmpty() &&
                request->output != QLatin1String(kStandardOutputName)) {
         if (!exportFormatForFileName(request->output, &request->format)) {
@@ -363,6 +352,14 @@ bool readSaveDesign(const ParsedOptions &options, ExportRequest *request, QStrin
         }
         if (request->saveDesignPath == QLatin1String(kStandardOutputName)) {
             *problem = QStringLiteral("--save-design writes a file and needs its name, not -");
+            return false;
+        }
+        // A design holds only what the window's range slider can show, so that it opens there.
+        const RequestedValue &focalMax = request->steering[1];
+        if (acceptedValue(focalMax.which, focalMax.value) > 100) {
+            *problem = QStringLiteral("--save-design keeps a focal range end of at most 100, "
+                                      "which the window can show; not '%1'")
+                           .arg(focalMax.typed);
             return false;
         }
     }
@@ -404,10 +401,10 @@ bool readZone(const ParsedOptions &options, ExportRequest *request, QString *pro
 {
     const bool given = options.isSet(Id::nearDistance) || options.isSet(Id::farDistance) ||
                        options.isSet(Id::farListenerHeight);
-    if (given && request->tool == CommandLineTool::exporter && !options.isSet(Id::fit) &&
+    if (given && request->tool == CommandLineTool::exporter && !request->fit && !request->assess &&
         !options.isSet(Id::coverage) && !options.isSet(Id::saveDesign)) {
         *problem = QStringLiteral("the audience zone (--near, --far, --far-listener-height) "
-                                  "applies only to --fit, --coverage and --save-design");
+                                  "applies only to --fit, --assess, --coverage and --save-design");
         return false;
     }
     request->farListeningHeight = request->listeningHeight;
@@ -437,6 +434,130 @@ bool readZone(const ParsedOptions &options, ExportRequest *request, QString *pro
         const std::string zoneProblem = audienceZoneProblem(request->zone());
         if (!zoneProblem.empty()) {
             *problem = QString::fromStdString(zoneProblem);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A comma-separated list of finite numbers in the C notation.
+bool parseNumberList(const QString &text, std::vector<double> *values)
+{
+    values->clear();
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        double value = 0;
+        if (!parseFiniteNumber(part, &value))
+            return false;
+        values->push_back(value);
+    }
+    return true;
+}
+
+// A list option that was given, with one of the accepted lengths.
+bool readList(const ParsedOptions &options, Id id, std::initializer_list<std::size_t> lengths,
+              const QString &what, std::vector<double> *values, QString *problem)
+{
+    if (parseNumberList(options.value(id), values) &&
+        std::find(lengths.begin(), lengths.end(), values->size()) != lengths.end())
+        return true;
+    *problem = QStringLiteral("%1 needs %2, not '%3'")
+                   .arg(ParsedOptions::flag(id), what, options.value(id));
+    return false;
+}
+
+// What --fit optimises and the spill it may not exceed; both only for a fit.
+bool readObjective(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    for (Id fitOnly : {Id::objective, Id::maxSpill})
+        if (options.isSet(fitOnly) && !request->fit) {
+            *problem = QStringLiteral("%1 applies only to --fit").arg(ParsedOptions::flag(fitOnly));
+            return false;
+        }
+    if (options.isSet(Id::objective)) {
+        const QString name = options.value(Id::objective);
+        if (name != QLatin1String("spread") && name != QLatin1String("sti")) {
+            *problem = QStringLiteral("unknown objective '%1' (spread or sti)").arg(name);
+            return false;
+        }
+        request->objective =
+            name == QLatin1String("sti") ? FitObjective::sti : FitObjective::spread;
+    }
+    if (request->fit && request->assess) {
+        *problem = QStringLiteral("--assess evaluates the state given; it cannot be combined "
+                                  "with --fit");
+        return false;
+    }
+    if (request->assess && request->output == QLatin1String(kStandardOutputName)) {
+        *problem = QStringLiteral("--assess prints its table on standard output; --output needs "
+                                  "a file name");
+        return false;
+    }
+    return readNumber(options, Id::maxSpill, &request->maxSpillDb, problem);
+}
+
+// The room: its size, reverberation, noise and speech level, for a zone's STI. Checked whole
+// with the zone and every column asked for before any work.
+bool readRoom(const ParsedOptions &options, ExportRequest *request, QString *problem)
+{
+    request->hasRoom = options.isSet(Id::room);
+    if (!request->hasRoom) {
+        for (Id roomOnly : {Id::reverberation, Id::noise, Id::speechLevel, Id::maxSpill})
+            if (options.isSet(roomOnly)) {
+                *problem = QStringLiteral("%1 describes the room; it needs --room and --rt")
+                               .arg(ParsedOptions::flag(roomOnly));
+                return false;
+            }
+        if (request->objective == FitObjective::sti || request->assess) {
+            *problem = QStringLiteral("%1 needs a room and an audience zone: --room, --rt, --near "
+                                      "and --far")
+                           .arg(request->assess ? QStringLiteral("--assess")
+                                                : QStringLiteral("--objective sti"));
+            return false;
+        }
+        return true;
+    }
+    if (!request->fit && !request->assess && !options.isSet(Id::coverage)) {
+        *problem = QStringLiteral("--room applies only to --fit, --assess and --coverage");
+        return false;
+    }
+    if (!options.isSet(Id::reverberation)) {
+        *problem = QStringLiteral("--room needs --rt, the reverberation time");
+        return false;
+    }
+    if (!request->hasZone) {
+        *problem = QStringLiteral("the room's STI needs an audience zone: --near and --far (or "
+                                  "a design with one)");
+        return false;
+    }
+    std::vector<double> values;
+    if (!readList(options, Id::room, {3}, QStringLiteral("three numbers LENGTH,WIDTH,HEIGHT"),
+                  &values, problem))
+        return false;
+    request->room.length = values[0];
+    request->room.width = values[1];
+    request->room.height = values[2];
+    if (!readList(options, Id::reverberation, {1, kOctaveCount},
+                  QStringLiteral("one reverberation time or seven (125 Hz to 8 kHz)"), &values,
+                  problem))
+        return false;
+    for (std::size_t k = 0; k < kOctaveCount; ++k)
+        request->room.reverberationSeconds[k] = values[values.size() == 1 ? 0 : k];
+    if (options.isSet(Id::noise)) {
+        if (!readList(options, Id::noise, {kOctaveCount},
+                      QStringLiteral("seven levels (125 Hz to 8 kHz)"), &values, problem))
+            return false;
+        request->room.hasNoise = true;
+        std::copy(values.begin(), values.end(), request->room.noiseDb.begin());
+    }
+    if (!readNumber(options, Id::speechLevel, &request->room.speechLevelDbA, problem))
+        return false;
+    for (int code : request->modelCodes) {
+        const std::string roomIssue =
+            roomProblem(request->room, request->zone(), coverageColumn(kArrayModels[code]));
+        if (!roomIssue.empty()) {
+            *problem = QString::fromStdString(roomIssue);
+            if (request->modelCodes.size() > 1)
+                *problem += QStringLiteral(" (%1)").arg(QLatin1String(kArrayModels[code].name));
             return false;
         }
     }
@@ -507,7 +628,8 @@ bool parseRequest(CommandLineTool tool, const QStringList &arguments, ExportRequ
     if (tool == CommandLineTool::report)
         return readReportOutput(options, request, problem);
     return readOutput(options, request, problem) && readSaveDesign(options, request, problem) &&
-           readFit(options, request, problem);
+           readFit(options, request, problem) && readObjective(options, request, problem) &&
+           readRoom(options, request, problem);
 }
 
 namespace {
@@ -567,26 +689,28 @@ void complain(QIODevice &standardError, CommandLineTool tool, QString message)
 
 void setUp(Velarix &controller, int modelCode, const ExportRequest &request, QIODevice *adjustments)
 {
-    const auto report = [adjustments, &request](const QString &source, const QString &typed,
-                                                double accepted) {
-        complain(
-            *adjustments, request.tool,
-            QStringLiteral("%1 %2 adjusted to %3").arg(source, typed, QString::number(accepted)));
+    // A design's value is reported as the window reports it on opening the design.
+    const auto report = [adjustments, &request](const QString &line) {
+        complain(*adjustments, request.tool, line);
     };
     controller.updateModel(modelCode);
     for (const RequestedValue &requested : request.steering) {
         const double accepted = controller.update(requested.which, requested.value);
         if (!adjustments || accepted == requested.value)
             continue;
-        report(requested.fromDesign ? QLatin1String(requested.designKey)
-                                    : ParsedOptions::flag(requested.option),
-               requested.typed.isEmpty() ? QString::number(requested.value) : requested.typed,
-               accepted);
+        if (requested.fromDesign)
+            report(designAdjustment(requested.designKey, requested.value, accepted));
+        else
+            report(QStringLiteral("%1 %2 adjusted to %3")
+                       .arg(ParsedOptions::flag(requested.option),
+                            requested.typed.isEmpty() ? QString::number(requested.value)
+                                                      : requested.typed,
+                            QString::number(accepted)));
     }
     if (request.setsColumnHeight) {
         const double accepted =
             controller.update(SteeringValue::columnHeight, request.columnHeight);
         if (adjustments && accepted != request.columnHeight)
-            report(QStringLiteral("columnHeight"), designNumber(request.columnHeight), accepted);
+            report(designAdjustment("columnHeight", request.columnHeight, accepted));
     }
 }

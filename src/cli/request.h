@@ -8,6 +8,7 @@
 #include "core/steeringstate.h"
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "design/design.h"
 #include "export/exportformat.h"
 
@@ -91,15 +92,23 @@ struct ExportRequest
     // of every model.
     bool fit = false;
     bool fitAllModels = false;
+    // The room (--room, --rt, --noise, --speech-level): the zone's STI for --fit, --assess and
+    // --coverage; what the fit optimises and the spill it may not exceed.
+    bool hasRoom = false;
+    Room room;
+    FitObjective objective = FitObjective::spread;
+    double maxSpillDb = std::numeric_limits<double>::infinity();
+    // --assess: the --fit table's row of the given state.
+    bool assess = false;
 
     // velarix-report: the PDF to write; empty for the dated name in the current folder.
     QString reportPath;
 
     bool writesCoverage() const { return !coveragePrefix.isEmpty(); }
-    // A fit writes a file only where it is told to.
+    // A fit or an assessment writes a file only where it is told to.
     bool writesExport() const
     {
-        return fit ? !output.isEmpty() : !writesCoverage() || !output.isEmpty();
+        return fit || assess ? !output.isEmpty() : !writesCoverage() || !output.isEmpty();
     }
     AudienceZone zone() const
     {

@@ -2,7 +2,8 @@
 //
 // The text reaches the file only when it is complete: it is written to a temporary file beside the
 // target that replaces the target at the end, so a failed save never destroys or half-writes the
-// user's existing file. A failure to open, write or finish the file gets the same message.
+// user's existing file. A failure to open, write or finish the file gets the same message, with
+// the file and the reason as its detail; a written file is reported too.
 #include "controller/diagnostics.h"
 #include "controller/saveinteraction.h"
 #include "controller/velarix.h"
@@ -50,9 +51,21 @@ void Velarix::saveAsFile(QString fileFormat)
     if (chosen.isEmpty())
         return; // cancelled
 
-    // Remembered before the attempt: even a refused file moves the next save to its folder.
-    lastFilePath = chosen;
-    if (!writeExportFile(chosen, exportSubject(), format, nullptr, &logFileLength) &&
-        ask.reportFailure)
-        ask.reportFailure(QStringLiteral("Unable to save this file. Please try again..."));
+    // A plain name gets the format's extension, and a name of the other format is refused: the
+    // file's name says what it holds. Remembered before the attempt: even a refused file moves
+    // the next save to its folder.
+    QString target;
+    QString reason;
+    const bool named = exportFileName(chosen, format, &target, &reason);
+    lastFilePath = named ? target : chosen;
+    if (named && writeExportFile(target, exportSubject(), format, &reason, &logFileLength)) {
+        if (ask.reportSaved)
+            ask.reportSaved(target);
+        return;
+    }
+    if (ask.reportFailure)
+        ask.reportFailure(QStringLiteral("Unable to save this file. Please try again..."),
+                          named ? QStringLiteral("%1 could not be written: %2.")
+                                      .arg(QDir::toNativeSeparators(target), reason)
+                                : reason + QLatin1Char('.'));
 }

@@ -12,8 +12,11 @@ struct SaveInteraction
     // Returns the chosen file, or an empty text when the user cancelled.
     QString (*chooseFile)(const QString &caption, const QString &initialPath,
                           const QString &filter) = nullptr;
-    // Shows `message` and returns once the user has dismissed it.
-    void (*reportFailure)(const QString &message) = nullptr;
+    // Shows `message` with `detail` (the file and why it was not written) and returns once the
+    // user has dismissed it.
+    void (*reportFailure)(const QString &message, const QString &detail) = nullptr;
+    // Tells that the export was written to `path`.
+    void (*reportSaved)(const QString &path) = nullptr;
 };
 
 void setSaveInteraction(const SaveInteraction &interaction);

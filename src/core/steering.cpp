@@ -47,5 +47,8 @@ double acceptedFocalMax(double requested)
 
 double roundedToHundredths(double requested)
 {
-    return std::round(requested * 100) / 100;
+    // A value that rounds to zero from below (-0.004) would otherwise be kept as -0, which the
+    // CATT-CTA description prints as "-0.00" while every view shows 0: one state, two texts.
+    const double rounded = std::round(requested * 100) / 100;
+    return rounded == 0 ? 0.0 : rounded;
 }

@@ -22,7 +22,8 @@ void computeStepGains(int stepCount, double focalMin, double focalMax, double ba
 double acceptedFocalMin(double requested);
 // Focal range end: whole percent, at least 50 (below 50 or NaN gives 50), no upper bound.
 double acceptedFocalMax(double requested);
-// Balance and column height: rounded to hundredths (halves away from zero), not clamped.
+// Balance and column height: rounded to hundredths (halves away from zero), not clamped; a value
+// that rounds to zero is +0, never -0.
 double roundedToHundredths(double requested);
 
 // The floor of the linear step level, and its value in dB (20 * log10(0.0316)).

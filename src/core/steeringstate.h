@@ -23,7 +23,8 @@ enum class SteeringValue
 // - focal range start: whole percent in 0..25; anything else (negative values and NaN included)
 //   gives 25;
 // - focal range end: whole percent, at least 50 (below 50 or NaN gives 50), no upper bound;
-// - balance and column height: rounded to hundredths (halves away from zero), not clamped.
+// - balance and column height: rounded to hundredths (halves away from zero), not clamped; a
+//   value that rounds to zero is +0.
 double acceptedValue(SteeringValue which, double requested);
 
 // One gain per step, step 1 (the bottom of the column) first; only stepCount entries are used.

@@ -44,7 +44,7 @@ struct ShareBest
 // is. The points that ended a state move to the front of the order, so the next states (mostly
 // near neighbours) meet their likely extremes first.
 ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
-                      const FitControl &control)
+                      const FitAdmission &admits, const FitControl &control)
 {
     ShareBest best;
     const int steps = evaluator.stepCount();
@@ -52,11 +52,7 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
     if (count == 0 || steps < 2)
         return best;
 
-    // Both ends first: the nearest seats are usually the loudest, the farthest the quietest.
-    std::vector<int> order;
-    order.push_back(count - 1);
-    for (int i = 0; i < count - 1; ++i)
-        order.push_back(i);
+    std::vector<int> order = searchOrder(count);
 
     std::vector<double> gains(static_cast<std::size_t>(steps));
     std::vector<double> products(static_cast<std::size_t>(stepPairCount(steps)));
@@ -94,7 +90,7 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
                 continue;
             }
             const double spread = spreadFromPowers(lowest, highest);
-            if (spread < best.spread || best.index < 0) {
+            if ((spread < best.spread || best.index < 0) && (!admits || admits(products.data()))) {
                 best.index = static_cast<long long>(pair) * kFitBalanceCount + b;
                 best.ratio = lowest / highest;
                 best.spread = spread;
@@ -107,6 +103,16 @@ ShareBest searchShare(const AudienceEvaluator &evaluator, int share, int shares,
 }
 
 } // namespace
+
+std::vector<int> searchOrder(int count)
+{
+    std::vector<int> order;
+    if (count > 0)
+        order.push_back(count - 1);
+    for (int i = 0; i < count - 1; ++i)
+        order.push_back(i);
+    return order;
+}
 
 std::string audienceZoneProblem(const AudienceZone &zone)
 {
@@ -215,6 +221,12 @@ std::vector<double> AudienceEvaluator::levelsDb(const std::vector<double> &gains
 
 AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitControl &control)
 {
+    return fitAudience(evaluator, code, FitAdmission(), control);
+}
+
+AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitAdmission &admits,
+                        const FitControl &control)
+{
     AudienceFit fit;
     fit.modelCode = code;
     if (code < 0 || code >= kModelCount || kArrayModels[code].stepCount != evaluator.stepCount() ||
@@ -226,7 +238,7 @@ AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitC
     ShareBest shares[kShares];
     inTwoHalves(kShares, [&](int begin, int end) {
         for (int share = begin; share < end; ++share)
-            shares[share] = searchShare(evaluator, share, kShares, control);
+            shares[share] = searchShare(evaluator, share, kShares, admits, control);
     });
 
     const ShareBest *best = nullptr;
@@ -237,8 +249,10 @@ AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitC
                                  (share.spread == best->spread && share.index < best->index)))
             best = &share;
     }
-    if (best == nullptr)
+    if (best == nullptr) {
+        fit.noneAdmitted = true;
         return fit;
+    }
     const int pair = static_cast<int>(best->index / kFitBalanceCount);
     const FitState state = fitState(pair, static_cast<int>(best->index % kFitBalanceCount));
     fit.focalMin = static_cast<int>(state.focalMin);

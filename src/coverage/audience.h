@@ -18,6 +18,7 @@
 #include "coverage/coveragepreview.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,11 @@ private:
     std::vector<double> coefficients; // pairs per point
 };
 
+// The order in which a search first visits a zone's `count` points: the far end, then from the
+// near end on (the nearest seats are usually the loudest, the farthest the quietest or the
+// least intelligible).
+std::vector<int> searchOrder(int count);
+
 // The states a fit tries, per model.
 constexpr int kFitFocalMinCount = 26; // 0..25 %
 constexpr int kFitFocalMaxCount = 51; // 50..100 %
@@ -102,12 +108,17 @@ constexpr long long kFitStateCount =
 struct AudienceFit
 {
     int modelCode = -1;
-    int focalMin = 0;      // %
-    int focalMax = 100;    // %
-    double balance = 0;    // hundredths, as the controller accepts it
-    double spreadDb = 0;   // exactly AudienceEvaluator::spreadDb of the state's gains
-    bool complete = false; // false when cancelled or not possible (a bad zone or model code)
+    int focalMin = 0;          // %
+    int focalMax = 100;        // %
+    double balance = 0;        // hundredths, as the controller accepts it
+    double spreadDb = 0;       // exactly AudienceEvaluator::spreadDb of the state's gains
+    bool complete = false;     // false when cancelled or not possible (a bad zone or model code)
+    bool noneAdmitted = false; // searched to the end, but the admission left out every state
 };
+
+// Which states a fit may return (true: admitted), given the state's pair products
+// (stepPairProducts). Asked only of a state that would be the best so far.
+using FitAdmission = std::function<bool(const double *products)>;
 
 // How a caller on another thread watches and stops a fit. Both are optional.
 struct FitControl
@@ -127,6 +138,9 @@ struct FitControl
 AudienceFit fitAudience(int code, const AudienceZone &zone, const FitControl &control = {});
 // The same with an evaluator built already for catalogue model `code` and its zone.
 AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code,
+                        const FitControl &control = {});
+// The same among the states `admits` admits (every state when it is empty).
+AudienceFit fitAudience(const AudienceEvaluator &evaluator, int code, const FitAdmission &admits,
                         const FitControl &control = {});
 // Every catalogue model fitted, smallest spread first (equal spreads by model code). Stops at a
 // cancel: the models fitted by then come first, then the rest marked incomplete.

@@ -59,7 +59,8 @@ CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
     return texts;
 }
 
-CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview, const AudienceZone *zone)
+CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview, const AudienceZone *zone,
+                                  const Room *room)
 {
     CoverageCsvTexts texts = coverageCsvTexts(preview.steps(), preview.field());
     const CoverageColumn column = coverageColumn(preview.model());
@@ -71,6 +72,11 @@ CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview, const Audience
         used.listeningHeight = preview.field().listeningHeight();
         const AudienceEvaluator evaluator(column, used);
         texts.zone = zoneCsvText(evaluator.points(), evaluator.levelsDb(preview.gains()));
+        if (room) {
+            const RoomEvaluator intelligibility(column, used, *room);
+            texts.sti =
+                stiCsvText(intelligibility.points(), intelligibility.figures(preview.gains()));
+        }
     }
     return texts;
 }
@@ -96,6 +102,27 @@ std::string zoneCsvText(const std::vector<PlanePoint> &points, const std::vector
         appendFixed(text, points[i].height, 3);
         text += ',';
         appendFixed(text, levels[i], 3);
+        text += '\n';
+    }
+    return text;
+}
+
+std::string stiCsvText(const std::vector<PlanePoint> &points, const RoomFigures &figures)
+{
+    std::string text = "distance_m,height_m,sti";
+    for (int frequency : kOctaveFrequencies)
+        appendFormatted(text, ",mti_%d", frequency);
+    text += '\n';
+    for (std::size_t i = 0; i < points.size() && i < figures.points.size(); ++i) {
+        appendFixed(text, points[i].distance, 1);
+        text += ',';
+        appendFixed(text, points[i].height, 3);
+        text += ',';
+        appendFixed(text, figures.points[i].sti, 4);
+        for (double mti : figures.points[i].mti) {
+            text += ',';
+            appendFixed(text, mti, 4);
+        }
         text += '\n';
     }
     return text;

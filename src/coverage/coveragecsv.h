@@ -9,12 +9,15 @@
 // PREFIX_sideview.csv     the vertical section (see sideViewCsvText)
 // PREFIX_zone.csv         only with an audience zone: distance_m,height_m,level_db; one row per
 //                         zone point (%.1f, %.3f, %.3f), levels relative to the zone's highest
+// PREFIX_sti.csv          only with a zone and a room: distance_m,height_m,sti and the seven
+//                         MTIs; one row per zone point (%.1f, %.3f, then %.4f)
 //
 // Numbers always have a decimal point, whatever the C locale; every line ends in a line feed.
 #pragma once
 
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "coverage/sideview.h"
 
 #include <string>
@@ -26,6 +29,7 @@ struct CoverageCsvTexts
     std::string distance;
     std::string sideview;
     std::string zone; // empty without an audience zone
+    std::string sti;  // empty without an audience zone and a room
 };
 
 // The file name endings, appended to the prefix the user gives.
@@ -45,14 +49,20 @@ std::string sideViewCsvText(const std::vector<double> &levels);
 constexpr const char *kZoneCsvSuffix = "_zone.csv";
 std::string zoneCsvText(const std::vector<PlanePoint> &points, const std::vector<double> &levels);
 
+// The STI of the zone as PREFIX_sti.csv: `figures` of the state (RoomEvaluator::figures), in the
+// order of `points`.
+constexpr const char *kStiCsvSuffix = "_sti.csv";
+std::string stiCsvText(const std::vector<PlanePoint> &points, const RoomFigures &figures);
+
 // The steps, directivity and distance texts (the side view and zone are left empty).
 CoverageCsvTexts coverageCsvTexts(const std::vector<CoverageStep> &steps,
                                   const CoverageField &field);
 // Every text of the preview's state: the side view is computed for its column and mounting
-// height (a fraction of a second for the largest column), and the zone's text when `zone` is
-// given (its mounting height and near-end ear height are taken from the preview).
+// height (a fraction of a second for the largest column), the zone's text when `zone` is given
+// (its mounting height and near-end ear height are taken from the preview), and the STI's when
+// `room` is given as well.
 CoverageCsvTexts coverageCsvTexts(const CoveragePreview &preview,
-                                  const AudienceZone *zone = nullptr);
+                                  const AudienceZone *zone = nullptr, const Room *room = nullptr);
 
 // The zone of the preview's state: its heights with the given distances and far-end ear height.
 AudienceZone previewZone(const CoveragePreview &preview, double nearMetres, double farMetres,

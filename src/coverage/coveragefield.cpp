@@ -15,12 +15,9 @@ constexpr double kDbPerNeper = 10 / 2.302585092994046; // 10 log10(x) = kDbPerNe
 // Powers below the maximum times this are shown at the floor.
 const double kFloorPowerRatio = std::pow(10.0, kLevelFloorDb / 10);
 
-// The largest k a of any band: the table of the piston's directivity spans it.
 const PistonTable &pistonTable()
 {
-    static const PistonTable table(2 * kPi * kBandFrequencies[kResponseBands - 1] / kSpeedOfSound *
-                                   kPistonRadius);
-    return table;
+    return bandPistonTable();
 }
 
 // Per band: cycles per metre of path (f / c), k a (the piston's u per unit of sine of the
@@ -94,16 +91,7 @@ inline void addPhased(bool reference, int count, const double *cyclesPerMetre, d
     }
 }
 
-// The plane's innermost work goes to a function of its own that GCC and Clang also compile for
-// AVX2 where the loader can pick the variant by processor (x86-64, ELF): twice as many phase
-// factors per instruction. No fused multiply-add is enabled, so every variant rounds exactly
-// alike and the prediction is the same on every machine.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define VELARIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define VELARIX_WIDE_VECTORS
-#endif
-
+// The plane's innermost work (see VELARIX_WIDE_VECTORS).
 // Adds one driver's terms at range `range` and off-axis sine `sinOffAxis` to its step's sums of
 // the `count` bands from `first` on.
 VELARIX_WIDE_VECTORS void addDriverAtPoint(bool reference, const PistonTable &table,
@@ -159,6 +147,14 @@ std::vector<double> delayPhasorsOf(const CoverageColumn &column, int first, int 
 
 } // namespace
 
+// The largest k a of any band: the table of the piston's directivity spans it.
+const PistonTable &bandPistonTable()
+{
+    static const PistonTable table(2 * kPi * kBandFrequencies[kResponseBands - 1] / kSpeedOfSound *
+                                   kPistonRadius);
+    return table;
+}
+
 double relativeLevelDb(double powerRatio)
 {
     return powerRatio > kFloorPowerRatio ? kDbPerNeper * std::log(powerRatio) : kLevelFloorDb;
@@ -210,6 +206,18 @@ PlanePower::PlanePower(const CoverageColumn &column, FieldEvaluation evaluation)
 void PlanePower::coefficients(const PlanePoint *points, int count, double mountingHeight,
                               double *out) const
 {
+    groupedCoefficients(points, count, mountingHeight, bandConstants().distanceCount, out);
+}
+
+void PlanePower::octaveCoefficients(const PlanePoint *points, int count, double mountingHeight,
+                                    double *out) const
+{
+    groupedCoefficients(points, count, mountingHeight, kBandsPerOctave, out);
+}
+
+void PlanePower::groupedCoefficients(const PlanePoint *points, int count, double mountingHeight,
+                                     int bandsPerGroup, double *out) const
+{
     const int pairs = pairCount();
     const BandConstants &band = bandConstants();
     const int first = band.distanceFirst;
@@ -244,9 +252,12 @@ void PlanePower::coefficients(const PlanePoint *points, int count, double mounti
         // With each step's delay applied (q_s), the power of a band is
         // |sum g_s q_s|^2 = sum over s, t of g_s g_t Re(q_s conj(q_t)): the Re(...) summed over
         // the bands, once per pair s <= t, the pairs s < t counted twice.
-        double *coefficients = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(pairs);
-        std::fill(coefficients, coefficients + pairs, 0.0);
+        const int groups = bands / bandsPerGroup;
+        double *pointOut =
+            out + static_cast<std::size_t>(i) * static_cast<std::size_t>(groups * pairs);
+        std::fill(pointOut, pointOut + groups * pairs, 0.0);
         for (int b = 0; b < bands; ++b) {
+            double *coefficients = pointOut + (b / bandsPerGroup) * pairs;
             for (int s = 0; s < steps; ++s) {
                 const std::size_t at = static_cast<std::size_t>(s * bands + b);
                 const double *delay = &delayPhasors[2 * at];

@@ -46,6 +46,15 @@ constexpr double distanceMetres(int index)
 constexpr int kDistanceLowestFrequency = 100;    // Hz
 constexpr int kDistanceHighestFrequency = 10000; // Hz
 
+// The octaves of the intelligibility prediction, 125 Hz to 8 kHz: octave k is the sum of the
+// three one-third-octave bands kOctaveFirstBand + 3 k, + 1, + 2 (125 Hz = 100 + 125 + 160 Hz, ...,
+// 8 kHz = 6300 + 8000 + 10000 Hz), so the seven octaves together are exactly the bands of the
+// level over distance.
+constexpr int kOctaveCount = 7;
+constexpr int kOctaveFrequencies[kOctaveCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
+constexpr int kBandsPerOctave = 3;
+constexpr int kOctaveFirstBand = 6; // 100 Hz in kBandFrequencies
+
 // Where the column's bottom and the listeners' ears are until told otherwise: metres above the
 // audience floor.
 constexpr double kDefaultMountingHeight = 2.5;
@@ -57,6 +66,10 @@ constexpr double kLevelFloorDb = -60;
 // A power relative to the maximum as such a level: 10 log10 of it, or kLevelFloorDb when it is
 // that low (or not a number, as when there is no power at all).
 double relativeLevelDb(double powerRatio);
+
+// The piston's directivity as a table spanning k a of every band (shared by every part of the
+// prediction).
+const PistonTable &bandPistonTable();
 
 // The index of a band in the response tables (kBandFrequencies), or -1 when there is none.
 int bandIndexOf(int frequency);
@@ -128,8 +141,18 @@ public:
     // floor: pairCount() values per point, point after point, overwriting `out`.
     void coefficients(const PlanePoint *points, int count, double mountingHeight,
                       double *out) const;
+    // The same split by octave (kOctaveFrequencies): kOctaveCount * pairCount() values per point,
+    // octave after octave, point after point. The octaves of a point add up to its band-summed
+    // coefficients.
+    void octaveCoefficients(const PlanePoint *points, int count, double mountingHeight,
+                            double *out) const;
 
 private:
+    // Either: bandsPerGroup consecutive bands of the summed bands go to one group of pairCount()
+    // values per point.
+    void groupedCoefficients(const PlanePoint *points, int count, double mountingHeight,
+                             int bandsPerGroup, double *out) const;
+
     struct DriverTerms
     {
         double x;

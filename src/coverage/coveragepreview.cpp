@@ -91,3 +91,19 @@ std::vector<CoverageStep> CoveragePreview::steps() const
 {
     return coverageSteps(steering);
 }
+
+DistanceUniformity distanceUniformity(const std::vector<double> &levelsDb)
+{
+    if (levelsDb.empty())
+        return {};
+    // The median of the level over distance, and how much of the audience lies within a few dB of
+    // it: the front-to-back uniformity at a glance.
+    std::vector<double> sorted = levelsDb;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    const double median = *middle;
+    const auto within = std::count_if(sorted.begin(), sorted.end(), [median](double level) {
+        return std::abs(level - median) <= kUniformityHalfWidthDb;
+    });
+    return {median, static_cast<double>(within) / static_cast<double>(sorted.size())};
+}

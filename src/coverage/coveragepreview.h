@@ -14,8 +14,10 @@
 // The ranges of heights the preview accepts (metres); it starts at the field's defaults.
 constexpr double kMinMountingHeight = 0.5;
 constexpr double kMaxMountingHeight = 10;
+// The listening height is also the ear height at the near end of an audience zone, which may be a
+// balcony: it has the zone's ear-height range.
 constexpr double kMinListeningHeight = 0;
-constexpr double kMaxListeningHeight = 3;
+constexpr double kMaxListeningHeight = 10;
 
 // Heights are clamped into their ranges; a value that is not a number gives the default.
 double acceptedMountingHeight(double requested);
@@ -36,6 +38,16 @@ struct CoverageStep
 // The steps table of a state: from the catalogue and the state's gains, no prediction needed. The
 // coverage window, the CSV files and the report all show this one table.
 std::vector<CoverageStep> coverageSteps(const SteeringState &state);
+
+// Front-to-back uniformity of a level over distance: its median (dB) and the share of the
+// distances whose level lies within kUniformityHalfWidthDb of it (0 to 1).
+constexpr double kUniformityHalfWidthDb = 3;
+struct DistanceUniformity
+{
+    double medianDb = 0;
+    double shareWithin = 0;
+};
+DistanceUniformity distanceUniformity(const std::vector<double> &levelsDb);
 
 class CoveragePreview
 {

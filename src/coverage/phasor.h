@@ -8,6 +8,16 @@
 
 #include <cmath>
 
+// The innermost loops over bands or drivers go to functions that GCC and Clang also compile for
+// AVX2 where the loader can pick the variant by processor (x86-64, ELF): twice as many phase
+// factors per instruction. No fused multiply-add is enabled, so every variant rounds exactly
+// alike and the prediction is the same on every machine.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VELARIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VELARIX_WIDE_VECTORS
+#endif
+
 struct Phasor
 {
     double re;

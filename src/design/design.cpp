@@ -1,6 +1,8 @@
 #include "design/design.h"
 
 #include "controller/velarix.h"
+#include "coverage/audience.h"
+#include "coverage/coveragepreview.h"
 #include "export/wholefile.h"
 
 #include <QFile>
@@ -245,6 +247,57 @@ const char *Design::modelName() const
     return isKnownModel(modelCode) ? kArrayModels[modelCode].name : "";
 }
 
+QString designValueProblem(const Design &design)
+{
+    const struct
+    {
+        const char *key;
+        double value, lowest, highest;
+    } ranges[] = {
+        {"focalMin", design.focalMin, 0, 100},
+        {"focalMax", design.focalMax, 0, 100},
+        {"balance", design.balance, -1, 1},
+        {"columnHeight", design.columnHeight, kMinColumnHeight, kMaxColumnHeight},
+        {"mountingHeight", design.mountingHeight, kMinMountingHeight, kMaxMountingHeight},
+        {"listeningHeight", design.listeningHeight, kMinListeningHeight, kMaxListeningHeight},
+    };
+    for (const auto &range : ranges)
+        if (!(range.value >= range.lowest && range.value <= range.highest))
+            return QStringLiteral("%1 must lie between %2 and %3, not %4")
+                .arg(quoted(QLatin1String(range.key)), shortestNumber(range.lowest),
+                     shortestNumber(range.highest), shortestNumber(range.value));
+    if (design.hasAudience) {
+        AudienceZone zone;
+        zone.nearMetres = design.audience.nearDistance;
+        zone.farMetres = design.audience.farDistance;
+        zone.listeningHeight = design.listeningHeight;
+        zone.farListeningHeight = design.audience.farListeningHeight;
+        zone.mountingHeight = design.mountingHeight;
+        const std::string problem = audienceZoneProblem(zone);
+        if (!problem.empty())
+            return QStringLiteral("\"audience\": ") + QString::fromStdString(problem);
+    }
+    return QString();
+}
+
+QString designAdjustment(const char *key, double requested, double accepted)
+{
+    return QStringLiteral("%1 %2 adjusted to %3")
+        .arg(QLatin1String(key), shortestNumber(requested), shortestNumber(accepted));
+}
+
+bool sameDesignValues(const Design &a, const Design &b)
+{
+    const bool sameZone =
+        a.hasAudience == b.hasAudience &&
+        (!a.hasAudience || (a.audience.nearDistance == b.audience.nearDistance &&
+                            a.audience.farDistance == b.audience.farDistance &&
+                            a.audience.farListeningHeight == b.audience.farListeningHeight));
+    return sameZone && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
+           a.focalMax == b.focalMax && a.balance == b.balance && a.columnHeight == b.columnHeight &&
+           a.mountingHeight == b.mountingHeight && a.listeningHeight == b.listeningHeight;
+}
+
 Design designOf(const Velarix &controller, Design extras)
 {
     Design design = std::move(extras);
@@ -372,9 +425,7 @@ QStringList applyDesign(const Design &design, Velarix &controller)
     for (const auto &step : steps) {
         const double accepted = (controller.*step.update)(step.requested);
         if (accepted != step.requested)
-            adjustments << QStringLiteral("%1 %2 was adjusted to %3")
-                               .arg(QLatin1String(step.key), shortestNumber(step.requested),
-                                    shortestNumber(accepted));
+            adjustments << designAdjustment(step.key, step.requested, accepted);
     }
     return adjustments;
 }
@@ -416,5 +467,15 @@ bool readDesignFile(const QString &path, Design *design, QString *error)
             *error = QStringLiteral("larger than 1 MiB: not a design");
         return false;
     }
-    return designFromJson(text, design, error);
+    Design read;
+    if (!designFromJson(text, &read, error))
+        return false;
+    const QString problem = designValueProblem(read);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    *design = read;
+    return true;
 }

@@ -64,6 +64,26 @@ constexpr char kDesignSuffix[] = "velarix";
 // Reading refuses anything larger: a design is a few hundred bytes.
 constexpr qint64 kMaxDesignFileSize = 1024 * 1024;
 
+// The column height the window's (hidden) height box offers, in metres.
+constexpr double kMinColumnHeight = 1.2;
+constexpr double kMaxColumnHeight = 10;
+
+// The verdict on a design read from a file, one for the window's Open… and the command line's
+// --design: empty when the window's controls can take every value (the controller then rounds or
+// moves some, as it does a user's), else one line naming the first value they cannot take: a
+// focal value outside the range slider's 0..100 %, a balance outside -1..1, a height outside the
+// range of its control, or an audience zone that cannot be.
+QString designValueProblem(const Design &design);
+
+// How the window and the command line both say that the controller did not take a design's
+// value as it was: "focalMin 30 adjusted to 25".
+QString designAdjustment(const char *key, double requested, double accepted);
+
+// Whether two designs hold the same steering, column height, heights and audience zone (their
+// notes and writers aside): a design on screen is modified once it no longer equals the design
+// as it was opened or saved.
+bool sameDesignValues(const Design &a, const Design &b);
+
 // The controller's current steering as a design; heights, zone and notes as given by the caller
 // (the defaults of Design otherwise).
 Design designOf(const Velarix &controller, Design extras = Design());
@@ -83,7 +103,7 @@ QString nonFiniteDesignValue(const Design &design);
 // Sets the controller to the design through the operations a user's changes call, in the order
 // model, focal range start, focal range end, balance, column height, so that a design can only
 // hold what the window can reach. Returns one line per value the controller did not take as it
-// was, e.g. "focalMin 30 was adjusted to 25".
+// was (designAdjustment).
 QStringList applyDesign(const Design &design, Velarix &controller);
 
 // Writes the design to `path` completely or not at all (an existing file stays as it was on
@@ -92,5 +112,6 @@ bool writeDesignFile(const QString &path, const Design &design, const QString &w
                      QString *reason);
 
 // Reads the design file at `path`. False with a one-line `error` (when given): the file cannot be
-// read, is larger than kMaxDesignFileSize, or is not a valid design.
+// read, is larger than kMaxDesignFileSize, is not a valid design, or holds a value that the
+// window cannot take (designValueProblem).
 bool readDesignFile(const QString &path, Design *design, QString *error);

@@ -302,6 +302,16 @@ void markCloseGains(const GainPart &part, const double *fileGains, std::vector<c
     }
 }
 
+// The file is close to the export of a state (its model, gains and description) but not it.
+ExportIdentity differsFrom(const ExportIdentity &identity, const QString &noStateOfModel, int line)
+{
+    return noMatch(identity, QStringLiteral("%1: it differs from the export of its settings from "
+                                            "line %2 on; %3")
+                                 .arg(noStateOfModel)
+                                 .arg(line)
+                                 .arg(QLatin1String(kChangedOrForeign)));
+}
+
 // `value` printed as the writers print it (C notation, whatever the user's locale: the caller
 // holds a ScopedCNumericLocale).
 void print(char (&text)[kNumberTextSize], const char *format, double value)
@@ -311,7 +321,53 @@ void print(char (&text)[kNumberTextSize], const char *format, double value)
 
 } // namespace
 
-ExportIdentity identifyExport(const QByteArray &bytes)
+namespace {
+
+// The state a CATT-CTA description names, if the controller accepts it as printed: whole focal
+// values (any end the controller accepts, above 100 too) and a balance in hundredths from -1 to 1.
+bool describedState(const ExportFacts &facts, double *focalMin, double *focalMax, double *balance)
+{
+    char printed[kNumberTextSize];
+    bool minOk = false, maxOk = false, balanceOk = false;
+    const int min = facts.focalMinText.toInt(&minOk);
+    const int max = facts.focalMaxText.toInt(&maxOk);
+    const double typedBalance = facts.balanceText.toDouble(&balanceOk);
+    if (!minOk || !maxOk || !balanceOk || !(std::fabs(typedBalance) <= 1))
+        return false;
+    *focalMin = acceptedFocalMin(min);
+    *focalMax = acceptedFocalMax(max);
+    *balance = roundedToHundredths(std::round(typedBalance * 100) / 100);
+    // Each value as the writer prints it: a value the controller would move, or text the writer
+    // does not print (a sign, blanks, other decimals), names no state.
+    print(printed, "%1.0f", *focalMin);
+    if (facts.focalMinText != printed)
+        return false;
+    print(printed, "%1.0f", *focalMax);
+    if (facts.focalMaxText != printed)
+        return false;
+    print(printed, "%1.2f", *balance);
+    return facts.balanceText == printed;
+}
+
+// Every byte of `bytes` against the export `model` writes with these gains (and, for CATT-CTA,
+// this description). 0 when they are the same, else the line where they first differ.
+int differingLineFrom(const QByteArray &bytes, ExportFormat format, const ArrayModel &model,
+                      const double *gains, double focalMin, double focalMax, double balance,
+                      std::vector<char> &buffer)
+{
+    const bool written = format == ExportFormat::Catt
+                             ? writeCattArray(model, gains, focalMin, focalMax, balance,
+                                              buffer.data(), buffer.size())
+                             : writeGllConfiguration(model, gains, buffer.data(), buffer.size());
+    const std::size_t length = written ? std::strlen(buffer.data()) : 0;
+    if (written && length == static_cast<std::size_t>(bytes.size()) &&
+        std::memcmp(buffer.data(), bytes.constData(), length) == 0)
+        return 0;
+    return firstDifferentLine(bytes, buffer.data(), length);
+}
+
+// Identifies `bytes` as they are, every byte counting.
+ExportIdentity identifyExactly(const QByteArray &bytes)
 {
     ExportIdentity identity;
     if (bytes.isEmpty()) {
@@ -363,52 +419,59 @@ ExportIdentity identifyExport(const QByteArray &bytes)
         if (!ok || gainTexts[step - 1].size() >= kNumberTextSize)
             fileGains[step - 1] = std::nan(""); // compares unequal to every gain
     }
-    const bool catt = identity.format == ExportFormat::Catt;
-    if (catt && !facts.hasDescription)
-        return noMatch(identity, QStringLiteral("%1: its description names no focal range and "
-                                                "balance; %2")
-                                     .arg(noStateOfModel, QLatin1String(kChangedOrForeign)));
 
     // Everything below prints numbers exactly as the writers do.
     ScopedCNumericLocale cNotation;
-    char printed[kNumberTextSize];
+    // The candidates' texts, in a buffer of the thread's own, kept from one call to the next.
+    thread_local std::vector<char> buffer(kFileContentSize);
+    double gains[kMaxStepCount];
 
-    double balances[kBalanceCount];
-    bool balanceDescribed[kBalanceCount];
-    for (int index = 0; index < kBalanceCount; ++index) {
-        balances[index] = balanceOf(index);
-        print(printed, "%1.2f", balances[index]);
-        balanceDescribed[index] = !catt || facts.balanceText == printed;
+    // A CATT-CTA text names its state in its description: only that state can write it.
+    if (identity.format == ExportFormat::Catt) {
+        double focalMin = 0, focalMax = 0, balance = 0;
+        if (!facts.hasDescription || !describedState(facts, &focalMin, &focalMax, &balance))
+            return noMatch(identity, QStringLiteral("%1: its description names no focal range "
+                                                    "and balance that the program accepts; %2")
+                                         .arg(noStateOfModel, QLatin1String(kChangedOrForeign)));
+        computeStepGains(steps, focalMin, focalMax, balance, gains);
+        const int differingLine = differingLineFrom(bytes, identity.format, model, gains, focalMin,
+                                                    focalMax, balance, buffer);
+        if (differingLine > 0)
+            return differsFrom(identity, noStateOfModel, differingLine);
+        identity.outcome = IdentifyOutcome::Identified;
+        identity.focalMin = focalMin;
+        identity.focalMax = focalMax;
+        identity.balance = balance;
+        identity.matchingStates = 1;
+        return identity;
     }
 
-    // The starts and ends (each with the balances) whose part of the gains is close to the
-    // file's: only their combinations can match.
+    // A GLL configuration carries only the gains: every state the window can reach is tried
+    // (focal range ends above 100 write the same gains as 100), but only the starts and ends
+    // (each with the balances) whose part of the gains is close to the file's, since only their
+    // combinations can match.
     const StateGainParts &parts = stateGainParts(identity.modelCode);
     std::vector<char> lowerClose, upperClose;
     bool minClose[kFocalMinCount], maxClose[kFocalMaxCount];
     markCloseGains(parts.lower, fileGains, &lowerClose, minClose);
     markCloseGains(parts.upper, fileGains + parts.split, &upperClose, maxClose);
 
-    // The candidates' texts, in a buffer of the thread's own, kept from one call to the next.
-    thread_local std::vector<char> buffer(kFileContentSize);
-    int differingLine = 0; // of the first state whose gains (and description) match
-    double gains[kMaxStepCount];
+    char printed[kNumberTextSize];
+    int differingLine = 0; // of the first state whose gains match
     for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min) {
-        const double focalMin = acceptedFocalMin(min);
-        print(printed, "%1.0f", focalMin);
-        if ((catt && facts.focalMinText != printed) || !minClose[min - kFirstFocalMin])
+        if (!minClose[min - kFirstFocalMin])
             continue;
+        const double focalMin = acceptedFocalMin(min);
         const char *lowerFits = &lowerClose[std::size_t(min - kFirstFocalMin) * kBalanceCount];
         for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max) {
-            const double focalMax = acceptedFocalMax(max);
-            print(printed, "%1.0f", focalMax);
-            if ((catt && facts.focalMaxText != printed) || !maxClose[max - kFirstFocalMax])
+            if (!maxClose[max - kFirstFocalMax])
                 continue;
+            const double focalMax = acceptedFocalMax(max);
             const char *upperFits = &upperClose[std::size_t(max - kFirstFocalMax) * kBalanceCount];
             for (int index = 0; index < kBalanceCount; ++index) {
-                if (!balanceDescribed[index] || !lowerFits[index] || !upperFits[index])
+                if (!lowerFits[index] || !upperFits[index])
                     continue;
-                const double balance = balances[index];
+                const double balance = balanceOf(index);
                 computeStepGains(steps, focalMin, focalMax, balance, gains);
 
                 // The state's own gains, to the tolerance and then as printed.
@@ -423,20 +486,16 @@ ExportIdentity identifyExport(const QByteArray &bytes)
                     continue;
 
                 // Then every byte of the export this state writes.
-                const bool written =
-                    catt ? writeCattArray(model, gains, focalMin, focalMax, balance, buffer.data(),
-                                          buffer.size())
-                         : writeGllConfiguration(model, gains, buffer.data(), buffer.size());
-                const std::size_t length = written ? std::strlen(buffer.data()) : 0;
-                if (written && length == static_cast<std::size_t>(bytes.size()) &&
-                    std::memcmp(buffer.data(), bytes.constData(), length) == 0) {
+                const int line = differingLineFrom(bytes, identity.format, model, gains, focalMin,
+                                                   focalMax, balance, buffer);
+                if (line == 0) {
                     if (identity.matchingStates++ == 0) {
                         identity.focalMin = focalMin;
                         identity.focalMax = focalMax;
                         identity.balance = balance;
                     }
                 } else if (differingLine == 0) {
-                    differingLine = firstDifferentLine(bytes, buffer.data(), length);
+                    differingLine = line;
                 }
             }
         }
@@ -447,16 +506,40 @@ ExportIdentity identifyExport(const QByteArray &bytes)
         return identity;
     }
     if (differingLine > 0)
-        return noMatch(identity, QStringLiteral("%1: it differs from the export of its settings "
-                                                "from line %2 on; %3")
-                                     .arg(noStateOfModel)
-                                     .arg(differingLine)
-                                     .arg(QLatin1String(kChangedOrForeign)));
-    return noMatch(identity, QStringLiteral("%1: no state gives its %2; %3")
-                                 .arg(noStateOfModel,
-                                      catt ? QStringLiteral("description and step gains")
-                                           : QStringLiteral("step gains"),
-                                      QLatin1String(kChangedOrForeign)));
+        return differsFrom(identity, noStateOfModel, differingLine);
+    return noMatch(identity, QStringLiteral("%1: no state gives its step gains; %2")
+                                 .arg(noStateOfModel, QLatin1String(kChangedOrForeign)));
+}
+
+} // namespace
+
+ExportIdentity identifyExport(const QByteArray &bytes)
+{
+    ExportIdentity identity = identifyExactly(bytes);
+    // A file whose only change is its line ends (LF where every export has CR LF, as an editor or
+    // a version control checkout may leave it) is still not the export, but the message says so.
+    if (identity.outcome != IdentifyOutcome::NoMatchingState || bytes.contains('\r') ||
+        !bytes.contains('\n'))
+        return identity;
+    QByteArray withCrLf = bytes;
+    withCrLf.replace("\n", "\r\n");
+    const ExportIdentity restored = identifyExactly(withCrLf);
+    if (restored.outcome != IdentifyOutcome::Identified)
+        return identity;
+    char balance[kNumberTextSize];
+    {
+        ScopedCNumericLocale cNotation;
+        print(balance, "%1.2f", restored.balance);
+    }
+    identity.reason =
+        QStringLiteral("no state writes this file: its line ends were changed from CR LF to LF "
+                       "after export; with CR LF it would be the export of %1, focal %2-%3 %, "
+                       "balance %4")
+            .arg(QLatin1String(kArrayModels[restored.modelCode].name))
+            .arg(restored.focalMin)
+            .arg(restored.focalMax)
+            .arg(QLatin1String(balance));
+    return identity;
 }
 
 ExportIdentity identifyExportFile(const QString &path)

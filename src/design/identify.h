@@ -1,11 +1,14 @@
 // Tracing an export back to the steering that wrote it.
 //
 // A .xglc or .CTA file in a simulator project says which model it is for and carries the step
-// gains (to two decimals); the CATT-CTA text names the focal range and balance as well. That is
-// enough to find every state the window can reach (focal range start 0..25 and end 50..100 in
-// whole percent, balance -1..1 in hundredths) whose export is byte for byte this file. Identical
-// means every byte: a file changed after export, even by one digit, line end or blank, or written
-// by another program, matches no state.
+// gains (to two decimals). A CATT-CTA text names its focal range and balance in its description
+// as well: the state it names (any focal range end the controller accepts, above 100 too) is the
+// only one that can write it. A GLL configuration carries only the gains: every state the window
+// can reach (focal range start 0..25 and end 50..100 in whole percent, balance -1..1 in
+// hundredths) whose export is byte for byte this file is found, the first one and how many.
+// Identical means every byte: a file changed after export, even by one digit, line end or blank,
+// or written by another program, matches no state; one whose only change is LF line ends for
+// CR LF says so.
 #pragma once
 
 #include "export/exportformat.h"

@@ -1,5 +1,6 @@
 #include "export/exportformat.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <ctime>
@@ -21,6 +22,28 @@ bool exportFormatForFileName(const QString &path, ExportFormat *format)
         return true;
     }
     return false;
+}
+
+bool exportFileName(const QString &path, ExportFormat format, QString *name, QString *problem)
+{
+    const QFileInfo info(path);
+    ExportFormat named = format;
+    if (exportFormatForFileName(path, &named) && named != format) {
+        const auto kind = [](ExportFormat which) {
+            return which == ExportFormat::Gll ? QStringLiteral("an EASE file (.xglc)")
+                                              : QStringLiteral("a CATT-CTA file (.CTA)");
+        };
+        *problem = QStringLiteral("%1 has the extension of %2, not of %3")
+                       .arg(QDir::toNativeSeparators(path), kind(named), kind(format));
+        return false;
+    }
+    // A plain name ("stage-left") gets the format's extension; a folder ("out/") or a name with
+    // an extension of its own is left as it is.
+    const QString fileName = info.fileName();
+    *name = path;
+    if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('.')))
+        *name += QLatin1Char('.') + proposedExtension(format);
+    return true;
 }
 
 QString dialogFilter(ExportFormat format)

@@ -21,6 +21,11 @@ ExportFormat exportFormatForRequest(const QString &fileFormat);
 // the extension names neither.
 bool exportFormatForFileName(const QString &path, ExportFormat *format);
 
+// The file an export of `format` goes to when the user names `path`: the name as given, with the
+// format's extension (".xglc" or ".CTA") added when it has none. False, with the reason, when the
+// name carries the other format's extension (in any letter case): nothing is to be written then.
+bool exportFileName(const QString &path, ExportFormat format, QString *name, QString *problem);
+
 // The save dialog's filter: "GLL Configuration Files (*.xglc)" or "CTA Files (*.cta)".
 QString dialogFilter(ExportFormat format);
 

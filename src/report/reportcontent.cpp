@@ -68,15 +68,16 @@ ReportContent reportContent(const SteeringState &state, const ExportSubject &sub
     content.programName = setting.programName;
     content.programVersion = setting.programVersion;
     content.designName = setting.designName;
+    content.designModified = setting.designModified;
     content.notes = setting.notes;
 
     content.modelName = QString::fromLatin1(model.name);
     content.focalMin = state.focalMin;
     content.focalMax = state.focalMax;
     content.balance = state.balance;
-    content.columnHeight = state.columnHeight;
     content.mountingHeight = setting.mountingHeight;
     content.listeningHeight = setting.listeningHeight;
+    content.polarFrequency = setting.polarFrequency;
 
     // The steps as the coverage window's table shows them.
     for (const CoverageStep &step : coverageSteps(state))
@@ -92,8 +93,8 @@ ReportContent reportContent(const SteeringState &state, const ExportSubject &sub
         const std::vector<double> gains(subject.stepGains,
                                         subject.stepGains + subject.model->stepCount);
         content.spreadDb = AudienceEvaluator(state.modelCode, content.zone).spreadDb(gains);
-        content.hasFit = setting.hasFit;
-        content.fit = setting.fit;
+        content.fit = fitAudience(state.modelCode, content.zone);
+        content.hasFit = content.fit.complete;
     }
 
     for (const auto &format : kReportFormats)

@@ -9,6 +9,7 @@
 
 #include "core/steeringstate.h"
 #include "coverage/audience.h"
+#include "coverage/coveragepreview.h"
 #include "export/exportfile.h"
 
 #include <QByteArray>
@@ -40,15 +41,16 @@ struct ReportSetting
     QString programName;
     QString programVersion;
     QString designName; // empty: the state is not a saved design
+    // The state, heights or zone differ from the design as it was opened or saved.
+    bool designModified = false;
     QString notes;
     double mountingHeight = kDefaultMountingHeight;
     double listeningHeight = kDefaultListeningHeight;
     // The audience zone; its mounting and near-end ear heights are taken from the two above.
     bool hasZone = false;
     AudienceZone zone;
-    // The fitted best for the zone, when a fit has been computed.
-    bool hasFit = false;
-    AudienceFit fit;
+    // The band of the vertical polar plot (Hz).
+    int polarFrequency = kDefaultPolarFrequency;
 };
 
 struct ReportContent
@@ -58,21 +60,24 @@ struct ReportContent
     QString programName;
     QString programVersion;
     QString designName;
+    bool designModified = false;
     QString notes;
 
+    // The column height is left out: no export and no prediction depends on it.
     QString modelName;
     double focalMin = 0;
     double focalMax = 100;
     double balance = 0;
-    double columnHeight = 2.5;
     double mountingHeight = kDefaultMountingHeight;
     double listeningHeight = kDefaultListeningHeight;
     bool hasZone = false;
     AudienceZone zone;
+    int polarFrequency = kDefaultPolarFrequency;
 
     std::vector<ReportStep> steps;
 
-    // With a zone: this state's spread over it, and the fitted best when computed.
+    // With a zone: this state's spread over it, and the fitted best of its model for the zone
+    // (hasFit is false only when the fit could not finish).
     double spreadDb = 0;
     bool hasFit = false;
     AudienceFit fit;
@@ -82,7 +87,9 @@ struct ReportContent
 
 // The report of a steering state as the controller accepted it. `subject` is what the exports of
 // that state carry (the controller's exportSubject()); its texts are hashed exactly as the
-// program writes them, without logging anything.
+// program writes them, without logging anything. With a zone the model is fitted to it (a
+// fraction of a second), so that every report of a zone shows how far it is from the most even
+// steering, whether it is written from the window or from the command line.
 ReportContent reportContent(const SteeringState &state, const ExportSubject &subject,
                             const ReportSetting &setting);
 

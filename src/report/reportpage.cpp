@@ -1,6 +1,7 @@
 #include "report/reportpage.h"
 
 #include "export/wholefile.h"
+#include "plots/plotparts.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -8,8 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 
@@ -26,25 +25,55 @@ constexpr double kLine = 12.5;    // a line of body text
 constexpr double kHeading = 17;   // a section heading and the space under it
 constexpr double kColumnGap = 20; // between the settings and the steps
 
-// The fixed regions of the first page (tops, in points from the page's top edge).
+// The head of the first page (tops, in points from the page's top edge); the blocks under it follow
+// each other at kBlockGap, the notes taking as many lines as they have (up to four).
 constexpr double kTitleTop = kMargin;
 constexpr double kDesignTop = kTitleTop + 44;
 constexpr double kNotesTop = kDesignTop + 15;
 constexpr int kNotesLinesOnFirstPage = 4;
-constexpr double kTablesTop = kNotesTop + kNotesLinesOnFirstPage * kLine + 8;
-constexpr int kTableRows = 7; // settings rows; the steps table has a header and up to six steps
-constexpr double kZoneTop = kTablesTop + kHeading + kTableRows * kLine + 8;
-constexpr double kPlotsTop = kZoneTop + kHeading + 2 * kLine + 8;
+constexpr double kBlockGap = 8;
+constexpr int kTableRows = 7; // the taller table: the steps' header and up to six steps
 constexpr double kCaptionHeight = 14;
-constexpr double kPlotHeight = 178;
+constexpr double kPlotHeight = 178; // the small plots, and the wide one when it asks for nothing
 constexpr double kPlotRowGap = 10;
-constexpr double kFilesTop = kPlotsTop + 2 * (kCaptionHeight + kPlotHeight) + kPlotRowGap + 10;
 constexpr double kHalfWidth = (kContentWidth - kColumnGap) / 2;
 constexpr double kSmallPlotGap = 12;
 constexpr double kThirdWidth = (kContentWidth - 2 * kSmallPlotGap) / 3;
 // The coverage window's drawings are sized for screen pixels: on the page they are drawn at this
 // scale, so that their labels print at about 6 pt and their lines stay fine.
 constexpr double kPlotScale = 0.55;
+
+// Where the blocks of the first page stand.
+struct PageLayout
+{
+    double tablesTop;
+    double zoneTop;
+    double plotsTop;
+    std::array<QRectF, kReportPlotCount> plotAreas;
+    double filesTop;
+};
+
+// noteLines: the lines the notes take on the first page (one for "No notes.").
+PageLayout pageLayout(int noteLines, const std::vector<ReportPlot> &plots)
+{
+    PageLayout layout;
+    layout.tablesTop = kNotesTop + std::max(1, noteLines) * kLine + kBlockGap;
+    layout.zoneTop = layout.tablesTop + kHeading + kTableRows * kLine + kBlockGap;
+    layout.plotsTop = layout.zoneTop + kHeading + 2 * kLine + kBlockGap;
+    // The wide plot as high as it asks for at the page's width, the other three side by side
+    // below it.
+    const double wideHeight = !plots.empty() && plots.front().heightFor
+                                  ? plots.front().heightFor(kContentWidth / kPlotScale) * kPlotScale
+                                  : kPlotHeight;
+    layout.plotAreas[0] =
+        QRectF(kMargin, layout.plotsTop + kCaptionHeight, kContentWidth, wideHeight);
+    const double secondRow = layout.plotAreas[0].bottom() + kPlotRowGap + kCaptionHeight;
+    for (int i = 1; i < kReportPlotCount; ++i)
+        layout.plotAreas[static_cast<std::size_t>(i)] = QRectF(
+            kMargin + (i - 1) * (kThirdWidth + kSmallPlotGap), secondRow, kThirdWidth, kPlotHeight);
+    layout.filesTop = secondRow + kPlotHeight + kPlotRowGap;
+    return layout;
+}
 
 const QColor kInk(0x20, 0x20, 0x20);
 const QColor kMuted(0x60, 0x60, 0x60);
@@ -107,23 +136,7 @@ QString metres(double value)
 // The notes broken into lines of the content's width; line ends in the text are kept.
 std::vector<QString> noteLines(const QString &notes, const QFont &font, QPaintDevice *device)
 {
-    QString text = notes;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font, device);
-    // A word longer than the line (a path, a link) is broken rather than run off the page.
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<QString> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kContentWidth);
-        lines.push_back(
-            text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedLines(notes, font, kContentWidth, device);
 }
 
 void drawHeader(QPainter &painter, const ReportContent &content)
@@ -143,8 +156,12 @@ void drawHeader(QPainter &painter, const ReportContent &content)
     painter.setPen(kInk);
     painter.setFont(bodyFont(10, true));
     drawLine(painter, QPointF(kMargin, kDesignTop),
-             content.designName.isEmpty() ? QStringLiteral("Design: not saved as a design")
-                                          : QStringLiteral("Design: %1").arg(content.designName));
+             content.designName.isEmpty()
+                 ? QStringLiteral("Design: not saved as a design")
+                 : QStringLiteral("Design: %1%2")
+                       .arg(content.designName, content.designModified
+                                                    ? QStringLiteral(" (modified since saved)")
+                                                    : QString()));
 }
 
 // The notes on the first page; the lines that do not fit are returned for the pages after.
@@ -176,9 +193,18 @@ std::vector<QString> drawNotes(QPainter &painter, const ReportContent &content)
     return lines;
 }
 
-void drawSettings(QPainter &painter, const ReportContent &content)
+// The lines the notes take on the first page: one for "No notes.", at most four.
+int firstPageNoteLines(const ReportContent &content, QPaintDevice *device)
 {
-    drawHeading(painter, kMargin, kTablesTop, QStringLiteral("Settings"));
+    if (content.notes.trimmed().isEmpty())
+        return 1;
+    return std::min(kNotesLinesOnFirstPage,
+                    static_cast<int>(noteLines(content.notes, bodyFont(9), device).size()));
+}
+
+void drawSettings(QPainter &painter, const ReportContent &content, double tablesTop)
+{
+    drawHeading(painter, kMargin, tablesTop, QStringLiteral("Settings"));
     // The zone's row gives its two distances; the ear heights are those at its near and far end.
     const QString earHeights = content.hasZone ? QStringLiteral("%1 near, %2 far")
                                                      .arg(metres(content.zone.listeningHeight),
@@ -188,30 +214,31 @@ void drawSettings(QPainter &painter, const ReportContent &content)
                                                .arg(metresNumber(content.zone.nearMetres),
                                                     metres(content.zone.farMetres))
                                          : QStringLiteral("none");
-    const QString rows[kTableRows][2] = {
+    const QString rows[][2] = {
         {QStringLiteral("Model"), content.modelName},
         {QStringLiteral("Focal range"),
          QStringLiteral("%1 to %2 %")
              .arg(fixedNumber(content.focalMin, 0), fixedNumber(content.focalMax, 0))},
         {QStringLiteral("Balance"), fixedNumber(content.balance, 2)},
-        {QStringLiteral("Column height"), metres(content.columnHeight)},
         {QStringLiteral("Mounting height"), metres(content.mountingHeight)},
         {QStringLiteral("Ear heights"), earHeights},
         {QStringLiteral("Audience zone"), zone},
     };
-    for (int i = 0; i < kTableRows; ++i)
-        drawKeyValue(painter, kMargin, kTablesTop + kHeading + i * kLine, rows[i][0], rows[i][1]);
+    int row = 0;
+    for (const auto &keyValue : rows)
+        drawKeyValue(painter, kMargin, tablesTop + kHeading + row++ * kLine, keyValue[0],
+                     keyValue[1]);
 }
 
-void drawSteps(QPainter &painter, const ReportContent &content)
+void drawSteps(QPainter &painter, const ReportContent &content, double tablesTop)
 {
     const double left = kMargin + kHalfWidth + kColumnGap;
-    drawHeading(painter, left, kTablesTop, QStringLiteral("Steps"));
+    drawHeading(painter, left, tablesTop, QStringLiteral("Steps"));
     // Right edges of the four columns: step, drivers, gain, delay.
     const double right[] = {left + 24, left + 80, left + 150, left + 220};
     const QString header[] = {QStringLiteral("Step"), QStringLiteral("Drivers"),
                               QStringLiteral("Gain (dB)"), QStringLiteral("Delay (ms)")};
-    double top = kTablesTop + kHeading;
+    double top = tablesTop + kHeading;
     painter.setFont(bodyFont(9, true));
     painter.setPen(kMuted);
     for (int c = 0; c < 4; ++c)
@@ -227,12 +254,12 @@ void drawSteps(QPainter &painter, const ReportContent &content)
     }
 }
 
-void drawZone(QPainter &painter, const ReportContent &content)
+void drawZone(QPainter &painter, const ReportContent &content, double zoneTop)
 {
-    drawHeading(painter, kMargin, kZoneTop, QStringLiteral("Coverage of the audience zone"));
+    drawHeading(painter, kMargin, zoneTop, QStringLiteral("Coverage of the audience zone"));
     painter.setFont(bodyFont(9));
     painter.setPen(kInk);
-    const double top = kZoneTop + kHeading;
+    const double top = zoneTop + kHeading;
     if (!content.hasZone) {
         painter.setPen(kMuted);
         drawLine(painter, QPointF(kMargin, top), QStringLiteral("No audience zone is set."));
@@ -253,9 +280,9 @@ void drawZone(QPainter &painter, const ReportContent &content)
                  : QStringLiteral("Fitted best: not computed"));
 }
 
-void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots)
+void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots,
+               const std::array<QRectF, kReportPlotCount> &areas)
 {
-    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas();
     const std::size_t count = std::min(plots.size(), areas.size());
     for (std::size_t i = 0; i < count; ++i) {
         const QRectF &area = areas[i];
@@ -274,15 +301,15 @@ void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots)
     }
 }
 
-void drawFiles(QPainter &painter, const ReportContent &content)
+void drawFiles(QPainter &painter, const ReportContent &content, double filesTop)
 {
-    drawHeading(painter, kMargin, kFilesTop, QStringLiteral("Files"));
+    drawHeading(painter, kMargin, filesTop, QStringLiteral("Files"));
     painter.setFont(bodyFont(8));
     painter.setPen(kMuted);
-    drawLine(painter, QPointF(kMargin + 40, kFilesTop + 2),
+    drawLine(painter, QPointF(kMargin + 40, filesTop + 2),
              QStringLiteral("Each export of this state: the name the program proposes, and the "
                             "SHA-256 of its exact text, as sha256sum prints it."));
-    double top = kFilesTop + kHeading;
+    double top = filesTop + kHeading;
     for (const ReportFile &file : content.files) {
         painter.setFont(bodyFont(9));
         painter.setPen(kMuted);
@@ -321,17 +348,14 @@ QRectF reportPageRect()
     return QRectF(0, 0, kPageWidth, kPageHeight);
 }
 
-std::array<QRectF, kReportPlotCount> reportPlotAreas()
+std::array<QRectF, kReportPlotCount> reportPlotAreas(const ReportContent &content,
+                                                     const std::vector<ReportPlot> &plots)
 {
-    // The side view across the page (its section is four times as long as it is high), the other
-    // three side by side below it.
-    std::array<QRectF, kReportPlotCount> areas;
-    areas[0] = QRectF(kMargin, kPlotsTop + kCaptionHeight, kContentWidth, kPlotHeight);
-    const double secondRow = kPlotsTop + 2 * kCaptionHeight + kPlotHeight + kPlotRowGap;
-    for (int i = 1; i < kReportPlotCount; ++i)
-        areas[static_cast<std::size_t>(i)] = QRectF(
-            kMargin + (i - 1) * (kThirdWidth + kSmallPlotGap), secondRow, kThirdWidth, kPlotHeight);
-    return areas;
+    // Measured as on the page: in points, on a PDF writer of the page's resolution.
+    QBuffer nowhere;
+    QPdfWriter writer(&nowhere);
+    writer.setResolution(kPointsPerInch);
+    return pageLayout(firstPageNoteLines(content, &writer), plots).plotAreas;
 }
 
 std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency)
@@ -358,13 +382,14 @@ QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot>
         if (!painter.begin(&writer))
             return QByteArray();
         painter.setRenderHint(QPainter::Antialiasing);
+        const PageLayout layout = pageLayout(firstPageNoteLines(content, painter.device()), plots);
         drawHeader(painter, content);
         const std::vector<QString> moreNotes = drawNotes(painter, content);
-        drawSettings(painter, content);
-        drawSteps(painter, content);
-        drawZone(painter, content);
-        drawPlots(painter, plots);
-        drawFiles(painter, content);
+        drawSettings(painter, content, layout.tablesTop);
+        drawSteps(painter, content, layout.tablesTop);
+        drawZone(painter, content, layout.zoneTop);
+        drawPlots(painter, plots, layout.plotAreas);
+        drawFiles(painter, content, layout.filesTop);
         const bool complete = drawNoteContinuation(writer, painter, moreNotes);
         if (!painter.end() || !complete)
             return QByteArray();

@@ -3,8 +3,9 @@
 //
 // Top to bottom: the title, the date and program, the design's name and notes, the settings
 // beside the steps table, the audience zone's figures, the side view across the page and three
-// plots below it, with their captions, and "Files". The layout is fixed, so the plots' areas are
-// known without the content (reportPlotAreas) and a report can be checked by rendering it.
+// plots below it, with their captions, and "Files". Each block follows the one above it: the notes
+// take the lines they have (up to four), the plot across the page the height it asks for.
+// reportPlotAreas tells where the plots go, so that a report can be checked by rendering it.
 //
 // Qt Gui only (QPdfWriter and QPainter): needs a QGuiApplication, of any platform (offscreen
 // included), for its fonts.
@@ -21,12 +22,15 @@
 
 class QPainter;
 
-// One of the report's plots: its caption, printed above its area, and what draws it into the area
-// (in the report's units, points). The painter is clipped to the area.
+// One of the report's plots: its caption, printed above its area, and what draws it into the area.
+// A plot draws in its own units, which the page prints at a fixed scale (labels of about 6 pt); the
+// painter is clipped to the area. heightFor, when given, is the height the plot needs at a width
+// (both in its own units); only the plot across the page is asked.
 struct ReportPlot
 {
     QString caption;
     std::function<void(QPainter &, const QRectF &)> paint;
+    std::function<double(double)> heightFor;
 };
 
 constexpr int kReportPlotCount = 4;
@@ -34,10 +38,11 @@ constexpr int kReportPlotCount = 4;
 // The size of the page in points (A4 portrait: 210 x 297 mm).
 QRectF reportPageRect();
 
-// Where the four plots are drawn on the first page, in points from the page's top-left corner, in
-// the order of the plot list: the first across the page, the other three side by side below it.
-// Captions sit above, outside. A plot is drawn at a fixed scale into its area.
-std::array<QRectF, kReportPlotCount> reportPlotAreas();
+// Where the four plots of `plots` are drawn on the first page of `content`'s report, in points
+// from the page's top-left corner, in the order of the plot list: the first across the page, the
+// other three side by side below it. Captions sit above, outside.
+std::array<QRectF, kReportPlotCount> reportPlotAreas(const ReportContent &content,
+                                                     const std::vector<ReportPlot> &plots);
 
 // The captions of the report's plots, in order, the polar one at `polarFrequency` Hz.
 std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency);

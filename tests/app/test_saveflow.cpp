@@ -31,17 +31,20 @@ struct SaveRun
 {
     QList<SeenSaveDialog> saveDialogs;
     QStringList messages;     // texts of the program's own message boxes
+    QStringList details;      // and their details
     int replaceQuestions = 0; // the dialog's own "already exists" questions
+    QStringList saved;        // the files reported as written
 };
 
 // The program's own message boxes (not the dialog's replace questions): their texts go to
 // `messages`, and OK is all they offer, for they only inform.
-void takeProgramMessages(const QList<SeenMessageBox> &boxes, QStringList &messages)
+void takeProgramMessages(const QList<SeenMessageBox> &boxes, SaveRun &run)
 {
     for (const SeenMessageBox &box : boxes) {
         if (box.asksToReplace)
             continue;
-        messages << box.text;
+        run.messages << box.text;
+        run.details << box.detail;
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 }
@@ -52,10 +55,13 @@ SaveRun save(Velarix &controller, const QString &fileFormat, const QString &answ
 {
     DialogDriver driver;
     driver.answerWith(answer);
+    QSignalSpy saved(&ExportNotices::instance(), &ExportNotices::saved);
     controller.saveAsFile(fileFormat);
 
-    SaveRun run{driver.saveDialogs(), {}, driver.replaceQuestions()};
-    takeProgramMessages(driver.messageBoxes(), run.messages);
+    SaveRun run{driver.saveDialogs(), {}, {}, driver.replaceQuestions(), {}};
+    takeProgramMessages(driver.messageBoxes(), run);
+    for (const QList<QVariant> &arguments : saved)
+        run.saved << arguments.value(0).toString();
     return run;
 }
 
@@ -103,6 +109,8 @@ private slots:
     void cancelChangesNothing();
     void formatChoice_data();
     void formatChoice();
+    void typedNames_data();
+    void typedNames();
     void nextSaveStartsInLastFolder();
     void refusedFile_data();
     void refusedFile();
@@ -187,9 +195,66 @@ void TestSaveFlow::formatChoice()
     QCOMPARE(run.saveDialogs[0].filters, filters);
     QCOMPARE(run.saveDialogs[0].fileName, today() + "-Velarix_KR330M_custom." + extension);
     QCOMPARE(run.messages, QStringList());
+    QCOMPARE(run.saved, QStringList(target));
     QCOMPARE(controller.lastSavedFile(), target);
     QCOMPARE(contentOf(target), content); // no byte-order mark, no NUL, CR LF as written
     QCOMPARE(entriesOf(work), QStringList("column." + extension));
+}
+
+// The name typed in the dialog: a plain one gets the format's extension; one with the other
+// format's extension (in any letter case) is refused with the failure message, nothing written.
+void TestSaveFlow::typedNames_data()
+{
+    QTest::addColumn<QString>("fileFormat");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // empty when refused
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("ease, plain") << "ease"
+                                 << "stage"
+                                 << "stage.xglc" << QString();
+    QTest::newRow("catt, plain") << "catt"
+                                 << "stage"
+                                 << "stage.CTA" << QString();
+    QTest::newRow("catt, lower case") << "catt"
+                                      << "stage.cta"
+                                      << "stage.cta" << QString();
+    QTest::newRow("ease, another extension") << "ease"
+                                             << "stage.v2"
+                                             << "stage.v2" << QString();
+    QTest::newRow("ease, a CATT-CTA name")
+        << "ease"
+        << "stage.CTA" << QString()
+        << "%1/stage.CTA has the extension of a CATT-CTA file (.CTA), not of an EASE file "
+           "(.xglc).";
+    QTest::newRow("catt, an EASE name")
+        << "catt"
+        << "stage.Xglc" << QString()
+        << "%1/stage.Xglc has the extension of an EASE file (.xglc), not of a CATT-CTA file "
+           "(.CTA).";
+}
+
+void TestSaveFlow::typedNames()
+{
+    QFETCH(QString, fileFormat);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, detail);
+
+    Velarix controller;
+    const SaveRun run = save(controller, fileFormat, work + "/" + typed);
+    if (written.isEmpty()) {
+        QCOMPARE(run.messages, QStringList(kFailureText));
+        QCOMPARE(run.details, QStringList(detail.arg(work)));
+        QCOMPARE(run.saved, QStringList());
+        QCOMPARE(entriesOf(work), QStringList());
+        return;
+    }
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(run.saved, QStringList(work + "/" + written));
+    QCOMPARE(controller.lastSavedFile(), work + "/" + written);
+    QCOMPARE(entriesOf(work), QStringList(written));
+    QCOMPARE(contentOf(work + "/" + written),
+             fileFormat == "ease" ? defaultGllText() : defaultCattText());
 }
 
 void TestSaveFlow::nextSaveStartsInLastFolder()
@@ -231,6 +296,11 @@ void TestSaveFlow::refusedFile()
     const SaveRun run = save(controller, QStringLiteral("ease"), refused);
 
     QCOMPARE(run.messages, QStringList(kFailureText));
+    // The detail names the file and the reason.
+    QCOMPARE(run.details.size(), 1);
+    QVERIFY2(run.details[0].startsWith(refused + " could not be written: "),
+             qPrintable(run.details[0]));
+    QCOMPARE(run.saved, QStringList());
     QCOMPARE(controller.lastSavedFile(), refused);
     QCOMPARE(entriesOf(work), before);
     if (!blocker.isNull())
@@ -287,6 +357,7 @@ void TestSaveFlow::writeFailureKeepsExistingFile()
     }
     QCOMPARE(run.replaceQuestions, 1);
     QCOMPARE(run.messages, QStringList(kFailureText));
+    QCOMPARE(run.details, QStringList(target + " could not be written: File too large."));
     QCOMPARE(controller.lastSavedFile(), target);
     QCOMPARE(contentOf(target), previous);
     QCOMPARE(entriesOf(work), QStringList("column.xglc")); // no temporary file left behind

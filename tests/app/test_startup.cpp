@@ -5,11 +5,15 @@
 #include "logcapture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
 
 class TestStartup : public QObject
 {
@@ -21,6 +25,8 @@ private slots:
     void windowNeedsTheRegistration();
     void mainWindowLoads();
     void missingWindowIsReported();
+    void fileFromTheCommandLine();
+    void commandLineFileOpensAsOpenDoes();
 };
 
 void TestStartup::identityAndLook()
@@ -85,6 +91,65 @@ void TestStartup::missingWindowIsReported()
     LogCapture log;
     QVERIFY(!startup::loadMainWindow(engine, QUrl(QStringLiteral("qrc:/no-such-window.qml"))));
     QVERIFY(log.others.join(QLatin1Char('\n')).contains(QStringLiteral("could not be loaded")));
+}
+
+void TestStartup::fileFromTheCommandLine()
+{
+    const QString program = QStringLiteral("velarix-rividaze-zuzu");
+    QCOMPARE(startup::fileToOpen({program}), QString());
+    QCOMPARE(startup::fileToOpen({program, QStringLiteral("--unknown")}), QString());
+    QCOMPARE(startup::fileToOpen({program, QStringLiteral("/tmp/a b/stage-left.velarix")}),
+             QStringLiteral("/tmp/a b/stage-left.velarix"));
+    QCOMPARE(startup::fileToOpen({program, QStringLiteral("-x"), QStringLiteral("gallery.CTA")}),
+             QDir::current().absoluteFilePath(QStringLiteral("gallery.CTA")));
+}
+
+// A file named on the command line opens as with "Open…": a design sets its state and says so; a
+// refused file leaves the start state and says why.
+void TestStartup::commandLineFileOpensAsOpenDoes()
+{
+    QTemporaryDir folder;
+    const QString design = folder.filePath(QStringLiteral("stage-left.velarix"));
+    const QString broken = folder.filePath(QStringLiteral("broken.velarix"));
+    for (const auto &file :
+         {std::make_pair(design, QByteArray(R"({"format": "velarix-design",)"
+                                            R"( "version": 1, "model": "KR470T",)"
+                                            R"( "focalMin": 10, "focalMax": 80,)"
+                                            R"( "balance": -0.25,)"
+                                            R"( "columnHeight": 2.3,)"
+                                            R"( "mountingHeight": 2.5,)"
+                                            R"( "listeningHeight": 1.2})")),
+          std::make_pair(broken, QByteArray(R"({"format": "velarix-design",)"
+                                            R"( "version": 1, "balance": 2})"))}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+
+    const struct
+    {
+        QString path;
+        QString model;
+        QString message;
+    } cases[] = {
+        {design, QStringLiteral("KR470T"), QStringLiteral("Opened design stage-left.")},
+        {broken, QStringLiteral("KR330M"),
+         QStringLiteral("broken.velarix was not opened: \"model\" is missing. Nothing was "
+                        "changed.")},
+    };
+    for (const auto &each : cases) {
+        QQmlApplicationEngine engine;
+        LogCapture log;
+        QVERIFY(startup::loadMainWindow(engine, QUrl(QStringLiteral("qrc:/main.qml"))));
+        QVERIFY(startup::openInMainWindow(engine, each.path));
+        QObject *window = engine.rootObjects().value(0);
+        const auto *controller = window->findChild<Velarix *>();
+        QCOMPARE(QString::fromLatin1(controller->model().name), each.model);
+        QCOMPARE(window->findChild<QObject *>(QStringLiteral("designDocument"))
+                     ->property("message")
+                     .toString(),
+                 each.message);
+    }
 }
 
 int main(int argc, char *argv[])

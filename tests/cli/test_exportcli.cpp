@@ -6,6 +6,7 @@
 #include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
+#include "coverage/room.h"
 #include "exporttestsupport.h"
 #include "testfiles.h"
 
@@ -170,6 +171,55 @@ constexpr char kStageLeft[] =
     R"( "mountingHeight": 2.5, "listeningHeight": 1.2,)"
     R"( "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"})";
 
+// Stand-ins for the run's long computations that give marked results, as a caller that checks
+// the command's handling (the fuzz target) gives cheap ones: what the run prints and writes must
+// be theirs.
+RoomFit markedFit(int code, bool noneWithinSpill)
+{
+    RoomFit fit;
+    fit.state.modelCode = code;
+    fit.state.focalMin = 7;
+    fit.state.focalMax = 63;
+    fit.state.balance = 0.41;
+    fit.state.spreadDb = 1.5;
+    fit.state.complete = !noneWithinSpill;
+    fit.figures.stiMin = 0.123;
+    fit.figures.stiMean = 0.456;
+    fit.figures.spillDb = -7.89;
+    fit.noneWithinSpill = noneWithinSpill;
+    return fit;
+}
+
+std::vector<RoomFit> markedFits(const ExportRequest &request)
+{
+    // A spill limit of -1 dB stands for one that no state keeps.
+    const bool none = request.maxSpillDb == -1;
+    std::vector<RoomFit> fits;
+    for (int code : request.modelCodes)
+        fits.push_back(markedFit(code, none));
+    return fits;
+}
+
+RoomFit markedAssessment(const SteeringState &state, const ExportRequest &)
+{
+    RoomFit assessed = markedFit(state.modelCode, false);
+    assessed.state.focalMin = static_cast<int>(state.focalMin);
+    return assessed;
+}
+
+CoverageCsvTexts markedCoverage(const SteeringState &, const ExportRequest &request)
+{
+    CoverageCsvTexts texts;
+    texts.steps = texts.directivity = texts.distance = texts.sideview = "marked\n";
+    if (request.hasZone)
+        texts.zone = "zone\n";
+    if (request.hasZone && request.hasRoom)
+        texts.sti = "sti\n";
+    return texts;
+}
+
+const ExportComputations kMarkedComputations{&markedFits, &markedAssessment, &markedCoverage};
+
 } // namespace
 
 Q_DECLARE_METATYPE(CoverageState)
@@ -214,6 +264,8 @@ private slots:
     void fitPrintsTheBest();
     void fitWritesTheFittedState();
     void coverageWithAZone();
+    void roomFitAndAssessment();
+    void roomThroughTheComputations();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -242,9 +294,13 @@ void TestExportCli::defaultExport_data()
     QTest::newRow(".xglc") << QStringList{"--output", "out.xglc"} << "out.xglc" << gll << kNoLines;
     QTest::newRow(".CTA") << QStringList{"--output", "out.CTA"} << "out.CTA" << catt << kNoLines;
     QTest::newRow(".cta") << QStringList{"--output", "out.cta"} << "out.cta" << catt << kNoLines;
-    QTest::newRow("--format over the extension")
-        << QStringList{"--format", "catt", "--output", "out.xglc"} << "out.xglc" << catt
-        << kNoLines;
+    // A plain name gets the format's extension, as the window gives it.
+    QTest::newRow("--format catt, a plain name")
+        << QStringList{"--format", "catt", "--output", "out"} << "out.CTA" << catt << kNoLines;
+    QTest::newRow("--format ease, a plain name")
+        << QStringList{"--format=ease", "--output=out"} << "out.xglc" << gll << kNoLines;
+    QTest::newRow("--format, another extension")
+        << QStringList{"--format", "ease", "--output", "out.txt"} << "out.txt" << gll << kNoLines;
     QTest::newRow("all four values given")
         << QStringList{"--model", "KR330M",    "--focal-min", "0",        "--focal-max",
                        "100",     "--balance", "0",           "--output", "out.xglc"}
@@ -371,6 +427,15 @@ void TestExportCli::adjustedValues_data()
                                               "velarix-export: --focal-max 49.4 adjusted to 50\n")
                                 << QByteArray("Focal 25-50, Bal: 0.00")
                                 << QByteArray("-6.02 0.00 -30.01") << QList<double>{26, 49.4, 0};
+    // A balance that rounds to zero is described as the window shows it: 0.00, never -0.00.
+    QTest::newRow("balance -0") << QStringList{"--balance", "-0"} << QByteArray()
+                                << QByteArray("Focal 0-100, Bal: 0.00")
+                                << QByteArray("0.00 0.00 0.00") << QList<double>{0, 100, -0.0};
+    QTest::newRow("balance rounded to zero from below")
+        << QStringList{"--balance", "-0.004"}
+        << QByteArray("velarix-export: --balance -0.004 adjusted to 0\n")
+        << QByteArray("Focal 0-100, Bal: 0.00") << QByteArray("0.00 0.00 0.00")
+        << QList<double>{0, 100, -0.004};
     QTest::newRow("accepted as given")
         << QStringList{"--focal-min", "20", "--balance", "-1"} << QByteArray()
         << QByteArray("Focal 20-100, Bal: -1.00") << QByteArray("1.56 0.00 -6.00")
@@ -489,20 +554,20 @@ void TestExportCli::badInput_data()
                                                  << none << notFinite.arg("--mount-height", "2,5");
     QTest::newRow("listener height negative")
         << QStringList{"--listener-height=-0.1"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "-0.1");
-    QTest::newRow("listener height above 3")
-        << QStringList{"--listener-height", "3.5"} + coverage << none
-        << outside.arg("--listener-height", "0", "3", "3.5");
+        << outside.arg("--listener-height", "0", "10", "-0.1");
+    QTest::newRow("listener height above 10")
+        << QStringList{"--listener-height", "10.5"} + coverage << none
+        << outside.arg("--listener-height", "0", "10", "10.5");
     QTest::newRow("listener height -inf") << QStringList{"--listener-height=-inf"} + coverage
                                           << none << notFinite.arg("--listener-height", "-inf");
     QTest::newRow("empty listener height") << QStringList{"--listener-height="} + coverage << none
                                            << notFinite.arg("--listener-height", "");
     QTest::newRow("mount height without --coverage")
         << QStringList{"--mount-height", "3"} + writes << none
-        << "--mount-height applies only to --coverage, --fit and --save-design";
+        << "--mount-height applies only to --coverage, --fit, --assess and --save-design";
     QTest::newRow("listener height without --coverage")
         << QStringList{"--listener-height", "1"} + writes << none
-        << "--listener-height applies only to --coverage, --fit and --save-design";
+        << "--listener-height applies only to --coverage, --fit, --assess and --save-design";
     QTest::newRow("empty coverage prefix")
         << QStringList{"--coverage="} + writes << none << "--coverage needs a file name prefix";
     QTest::newRow("coverage to standard output")
@@ -547,6 +612,22 @@ void TestExportCli::badInput_data()
     QTest::newRow("design, then a bad option")
         << design + QStringList{"--balance", "2"} + writes << QByteArray(kStageLeft)
         << outside.arg("--balance", "-1", "1", "2");
+    QTest::newRow("--format ease, a CATT-CTA name")
+        << QStringList{"--format", "ease", "--output", "x.CTA"} << none
+        << "--output x.CTA has the extension of a CATT-CTA file (.CTA), not of an EASE file "
+           "(.xglc)";
+    QTest::newRow("--format catt, an EASE name")
+        << QStringList{"--format", "catt", "--output", "sub/x.XGLC"} << none
+        << "--output sub/x.XGLC has the extension of an EASE file (.xglc), not of a CATT-CTA file "
+           "(.CTA)";
+    QTest::newRow("design of a focal range end the window cannot show")
+        << QStringList{"--focal-max", "102", "--save-design", "d.velarix"} + writes << none
+        << "--save-design keeps a focal range end of at most 100, which the window can show; not "
+           "'102'";
+    QTest::newRow("design with a zone that cannot be")
+        << design + writes << QByteArray(kStageLeft).replace("\"near\": 3", "\"near\": 0.5")
+        << "--design in.velarix: \"audience\": the audience zone must lie from 1 m to 40 m in "
+           "front of the column";
     QTest::newRow("--save-design with --all")
         << QStringList{"--all", ".", "--save-design", "d.velarix"} << none
         << withAll.arg("--save-design");
@@ -613,7 +694,7 @@ void TestExportCli::badInput_data()
     QTest::newRow("zone for nothing") << zone + writes << none
                                       << "the audience zone (--near, --far, "
                                          "--far-listener-height) applies only to --fit, "
-                                         "--coverage and --save-design";
+                                         "--assess, --coverage and --save-design";
     QTest::newRow("fit with a balance")
         << QStringList{"--fit", "--balance", "0.5"} + zone << none << fitChooses.arg("--balance");
     QTest::newRow("fit with --all")
@@ -632,6 +713,93 @@ void TestExportCli::badInput_data()
     QTest::newRow("zone file in the log's place")
         << QStringList{"--coverage", "col", "--log", "col_zone.csv"} + zone << none
         << "--log col_zone.csv names the file of the export col_zone.csv; the log needs a file "
+           "of its own";
+
+    // The room: lists of the right length, values in range, the zone and the column inside it,
+    // and the options that need it.
+    const QStringList fit = QStringList{"--fit", "--model", "KR560M"} + zone + writes;
+    const QStringList room{"--room", "30,20,12", "--rt", "2.5"};
+    QTest::newRow("room of two numbers")
+        << fit + QStringList{"--room", "30,20", "--rt", "2"} << none
+        << "--room needs three numbers LENGTH,WIDTH,HEIGHT, not '30,20'";
+    QTest::newRow("room with a blank")
+        << fit + QStringList{"--room", "30,,12", "--rt", "2"} << none
+        << "--room needs three numbers LENGTH,WIDTH,HEIGHT, not '30,,12'";
+    QTest::newRow("two reverberation times")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "2,3"} << none
+        << "--rt needs one reverberation time or seven (125 Hz to 8 kHz), not '2,3'";
+    QTest::newRow("six noise levels")
+        << fit + room + QStringList{"--noise", "40,40,40,40,40,40"} << none
+        << "--noise needs seven levels (125 Hz to 8 kHz), not "
+           "'40,40,40,40,40,40'";
+    QTest::newRow("room without --rt") << fit + QStringList{"--room", "30,20,12"} << none
+                                       << "--room needs --rt, the reverberation time";
+    QTest::newRow("room too high") << fit + QStringList{"--room", "30,20,31", "--rt", "2"} << none
+                                   << "the room must be 2 m to 100 m long and wide and 2.5 m to "
+                                      "30 m high";
+    QTest::newRow("reverberation above 20")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "2,2,2,2,2,2,21"} << none
+        << "reverberation times must be from 0.1 s to 20 s";
+    QTest::newRow("noise above 120") << fit + room + QStringList{"--noise", "40,40,40,40,40,40,121"}
+                                     << none << "noise levels must be from 0 dB to 120 dB";
+    QTest::newRow("speech level below 40")
+        << fit + room + QStringList{"--speech-level", "39"} << none
+        << "the speech level must be from 40 dB(A) to 110 dB(A)";
+    QTest::newRow("speech level not finite") << fit + room + QStringList{"--speech-level", "inf"}
+                                             << none << notFinite.arg("--speech-level", "inf");
+    QTest::newRow("zone beyond the rear wall")
+        << fit + QStringList{"--room", "20,20,12", "--rt", "2"} << none
+        << "the audience zone (to 25 m) must end inside the room (20 m long)";
+    QTest::newRow("ears above the ceiling")
+        << QStringList{"--fit", "--model", "KR210M", "--near",
+                       "3",     "--far",   "25",     "--far-listener-height",
+                       "6"} +
+               QStringList{"--room", "30,20,5", "--rt", "2"}
+        << none << "the listeners' ears must be below the ceiling (5 m)";
+    QTest::newRow("column above the ceiling")
+        << fit + QStringList{"--room", "30,20,6", "--rt", "2"} << none
+        << "the column (up to 6.55 m) does not fit under the ceiling (6 m)";
+    QTest::newRow("one of the models above the ceiling")
+        << QStringList{"--fit", "--model", "any"} + zone +
+               QStringList{"--room", "30,20,6", "--rt", "2"}
+        << none << "the column (up to 6.55 m) does not fit under the ceiling (6 m) (KR560M)";
+    QTest::newRow("reverberation too short")
+        << fit + QStringList{"--room", "30,20,12", "--rt", "3,3,0.4,3,3,3,3"} << none
+        << "reverberation time 0.4 s at 500 Hz is too short for a room of this size";
+    QTest::newRow("room without a zone")
+        << QStringList{"--coverage", "col"} + room << none
+        << "the room's STI needs an audience zone: --near and --far (or a design with one)";
+    QTest::newRow("room for nothing")
+        << zone + room + QStringList{"--save-design", "d.velarix"} << none
+        << "--room applies only to --fit, --assess and --coverage";
+    QTest::newRow("reverberation without a room")
+        << fit + QStringList{"--rt", "2"} << none
+        << "--rt describes the room; it needs --room and --rt";
+    QTest::newRow("spill limit without a room")
+        << fit + QStringList{"--max-spill", "0"} << none
+        << "--max-spill describes the room; it needs --room and --rt";
+    QTest::newRow("sti without a room")
+        << fit + QStringList{"--objective", "sti"} << none
+        << "--objective sti needs a room and an audience zone: --room, --rt, --near and --far";
+    QTest::newRow("assess without a room")
+        << QStringList{"--assess"} + zone << none
+        << "--assess needs a room and an audience zone: --room, --rt, --near and --far";
+    QTest::newRow("unknown objective") << fit + room + QStringList{"--objective", "level"} << none
+                                       << "unknown objective 'level' (spread or sti)";
+    QTest::newRow("objective without a fit")
+        << QStringList{"--objective", "sti", "--coverage", "col"} + zone + room << none
+        << "--objective applies only to --fit";
+    QTest::newRow("assess with a fit") << fit + room + QStringList{"--assess"} << none
+                                       << "--assess evaluates the state given; it cannot be "
+                                          "combined with --fit";
+    QTest::newRow("assess to standard output")
+        << QStringList{"--assess", "--output", "-"} + zone + room << none
+        << "--assess prints its table on standard output; --output needs a file name";
+    QTest::newRow("assess with --all")
+        << QStringList{"--assess", "--all", "."} + zone + room << none << withAll.arg("--assess");
+    QTest::newRow("sti file in the log's place")
+        << QStringList{"--coverage", "col", "--log", "col_sti.csv"} + zone + room << none
+        << "--log col_sti.csv names the file of the export col_sti.csv; the log needs a file "
            "of its own";
 }
 
@@ -1209,7 +1377,9 @@ void TestExportCli::identify_data()
                   {0, 5, 95, 0.42},
                   {0, 0, 60, -1},
                   // a GLL text that many states write: the first of them is named
-                  {1, 0, 51, 0}};
+                  {1, 0, 51, 0},
+                  // a focal range end above the window's 100, which the controller accepts
+                  {4, 10, 102, -0.37}};
     for (const auto &state : states)
         for (const char *file : {"x.xglc", "x.CTA"})
             QTest::addRow("%s %g-%g %g %s", kArrayModels[state.model].name, state.focalMin,
@@ -1256,6 +1426,12 @@ void TestExportCli::identifyRefuses_data()
                             "written by another program";
     QTest::newRow("GLL, one digit changed") << "x.xglc" << QByteArray("export") << 1 << changed;
     QTest::newRow("CATT-CTA, one digit changed") << "x.CTA" << QByteArray("export") << 1 << changed;
+    // "lf": the export with LF line ends for CR LF, as an editor may leave it.
+    const QString lineEnds = "no state writes this file: its line ends were changed from CR LF to "
+                             "LF after export; with CR LF it would be the export of KR470T, focal "
+                             "10-80 %, balance -0.25";
+    QTest::newRow("GLL, LF line ends") << "x.xglc" << QByteArray("lf") << 1 << lineEnds;
+    QTest::newRow("CATT-CTA, LF line ends") << "x.CTA" << QByteArray("lf") << 1 << lineEnds;
     QTest::newRow("a design") << "in.velarix" << QByteArray(kStageLeft) << 2
                               << "neither a GLL configuration nor a CATT-CTA file";
     QTest::newRow("empty file") << "x.cta" << QByteArray("") << 2 << "the file is empty";
@@ -1269,16 +1445,19 @@ void TestExportCli::identifyRefuses()
     QFETCH(QByteArray, content);
     QFETCH(int, status);
     QFETCH(QString, message);
-    if (content == "export") {
+    if (content == "export" || content == "lf") {
         const Outcome written =
             runExporter({"--model", "KR470T", "--focal-min", "10", "--focal-max", "80", "--balance",
                          "-0.25", "--output", file},
                         {work, {}, QString(), 0});
         QCOMPARE(written.exitCode, 0);
+        const QByteArray exported = contentOf(work + "/" + file);
         int line = 0;
-        QVERIFY(writeFile(work + "/" + file,
-                          withLastDigitChanged(contentOf(work + "/" + file), &line)));
-        message = message.arg(line);
+        QVERIFY(writeFile(work + "/" + file, content == "lf"
+                                                 ? QByteArray(exported).replace("\r\n", "\n")
+                                                 : withLastDigitChanged(exported, &line)));
+        if (content == "export")
+            message = message.arg(line);
     } else if (!content.isNull()) {
         QVERIFY(writeFile(work + "/" + file, content));
     }
@@ -1288,6 +1467,122 @@ void TestExportCli::identifyRefuses()
     QCOMPARE(run.standardOutput, QByteArray());
     QCOMPARE(QString::fromUtf8(run.standardError),
              "velarix-export: --identify " + file + ": " + message + "\n");
+}
+
+// With a room the fit's table gains the zone's STI and spill: the spread fit's state is the one
+// without a room, the STI fit's is the engine's, --assess of that state prints that very row,
+// and --coverage writes the zone's STI file. A spill limit that no state keeps is said.
+void TestExportCli::roomFitAndAssessment()
+{
+    const QStringList zone{"--near", "3", "--far", "25", "--model", "KR210M"};
+    const QStringList room{"--room", "30,20,12", "--rt", "2.5"};
+    const QByteArray header = "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,"
+                              "spill_db\n";
+    const Outcome plain = runExporter(QStringList{"--fit"} + zone, {work, {}, QString(), 0});
+    const Outcome bySpread =
+        runExporter(QStringList{"--fit"} + zone + room, {work, {}, QString(), 0});
+    QCOMPARE(bySpread.exitCode, 0);
+    QVERIFY(bySpread.standardOutput.startsWith(header));
+    const QByteArray spreadRow = bySpread.standardOutput.mid(header.size());
+    QCOMPARE(spreadRow.split(',').mid(0, 5).join(','),
+             plain.standardOutput.split('\n').value(1)); // same state, same spread
+
+    const Outcome bySti =
+        runExporter(QStringList{"--fit", "--objective", "sti", "--coverage", "hall"} + zone + room,
+                    {work, {}, QString(), 0});
+    QCOMPARE(bySti.exitCode, 0);
+    QCOMPARE(bySti.standardError, QByteArray());
+    QVERIFY(bySti.standardOutput.startsWith(header));
+    const QList<QByteArray> row = bySti.standardOutput.mid(header.size()).trimmed().split(',');
+    QCOMPARE(row.size(), 8);
+    AudienceZone expectedZone;
+    Room expectedRoom;
+    RoomFitOptions options;
+    const RoomFit fit = fitRoom(0, expectedZone, expectedRoom, options);
+    QCOMPARE(row[1].toInt(), fit.state.focalMin);
+    QCOMPARE(row[2].toInt(), fit.state.focalMax);
+    QCOMPARE(row[5], QByteArray::number(fit.figures.stiMin, 'f', 3));
+    QVERIFY(row[5].toDouble() >= spreadRow.split(',')[5].toDouble()); // the STI fit is no worse
+
+    const Outcome assessed = runExporter(
+        QStringList{"--assess", "--focal-min", row[1], "--focal-max", row[2], "--balance", row[3]} +
+            zone + room,
+        {work, {}, QString(), 0});
+    QCOMPARE(assessed.exitCode, 0);
+    QCOMPARE(assessed.standardOutput, bySti.standardOutput);
+
+    const QByteArray sti = contentOf(work + "/hall_sti.csv");
+    QCOMPARE(sti.count('\n'), 1 + 221); // 3.0 to 25.0 m
+    QVERIFY(sti.startsWith("distance_m,height_m,sti,mti_125,mti_250,mti_500,mti_1000,mti_2000,"
+                           "mti_4000,mti_8000\n3.0,1.200,0."));
+    double lowest = 1;
+    for (const QByteArray &line : sti.trimmed().split('\n').mid(1))
+        lowest = std::min(lowest, line.split(',')[2].toDouble());
+    QVERIFY(std::abs(lowest - row[5].toDouble()) <= 0.00051); // four decimals against three
+
+    const Outcome none = runExporter(
+        QStringList{"--fit", "--objective", "sti", "--max-spill", "-60", "--output", "none.xglc"} +
+            zone + room,
+        {work, {}, QString(), 0});
+    QCOMPARE(none.exitCode, 1);
+    QCOMPARE(none.standardOutput, header);
+    QCOMPARE(none.standardError,
+             QByteArray("velarix-export: no state of KR210M keeps the spill within -60 dB\n"));
+    QVERIFY(!QFile::exists(work + "/none.xglc"));
+}
+
+void TestExportCli::roomThroughTheComputations()
+{
+    // The room's fit, --assess and PREFIX_sti.csv come from the run's computations, and the run
+    // does everything around them: the table, the fitted state's export, the spill limit's
+    // refusal and exit status, the files.
+    const QStringList zoneAndRoom{"--near", "3",        "--far", "25",
+                                  "--room", "30,20,12", "--rt",  "2.5"};
+    const QByteArray header = "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,"
+                              "spill_db\n";
+    const auto run = [this](const QStringList &arguments, QByteArray *out, QByteArray *err) {
+        const QString previous = QDir::currentPath();
+        if (!QDir::setCurrent(work))
+            qFatal("cannot enter the scratch folder");
+        QBuffer standardOutput, standardError;
+        standardOutput.open(QIODevice::WriteOnly);
+        standardError.open(QIODevice::WriteOnly);
+        const int status =
+            runExportCommand(arguments, standardOutput, standardError, kMarkedComputations);
+        QDir::setCurrent(previous);
+        *out = standardOutput.data();
+        *err = standardError.data();
+        return status;
+    };
+    QByteArray out, err;
+
+    QCOMPARE(run(QStringList{"--fit", "--model", "KR470M", "--objective", "sti", "--output",
+                             "fit.xglc", "--coverage", "hall"} +
+                     zoneAndRoom,
+                 &out, &err),
+             0);
+    QCOMPARE(out, header + "KR470M,7,63,0.41,1.50,0.123,0.456,-7.89\n");
+    QCOMPARE(err, QByteArray());
+    const QByteArray fittedExport = contentOf(work + "/fit.xglc");
+    QCOMPARE(run({"--model", "KR470M", "--focal-min", "7", "--focal-max", "63", "--balance", "0.41",
+                  "--output", "typed.xglc"},
+                 &out, &err),
+             0);
+    QVERIFY(!fittedExport.isEmpty());
+    QCOMPARE(fittedExport, contentOf(work + "/typed.xglc")); // as if it had been typed
+    QCOMPARE(contentOf(work + "/hall_sti.csv"), QByteArray("sti\n"));
+    QCOMPARE(contentOf(work + "/hall_zone.csv"), QByteArray("zone\n"));
+    QCOMPARE(contentOf(work + "/hall_steps.csv"), QByteArray("marked\n"));
+
+    QCOMPARE(run(QStringList{"--assess", "--focal-min", "12"} + zoneAndRoom, &out, &err), 0);
+    QCOMPARE(out, header + "KR330M,12,63,0.41,1.50,0.123,0.456,-7.89\n");
+
+    QCOMPARE(
+        run(QStringList{"--fit", "--model", "any", "--max-spill", "-1"} + zoneAndRoom, &out, &err),
+        1);
+    QCOMPARE(out, header);
+    QCOMPARE(err.count('\n'), kModelCount);
+    QVERIFY(err.startsWith("velarix-export: no state of KR210M keeps the spill within -1 dB\n"));
 }
 
 void TestExportCli::helpAndVersion()

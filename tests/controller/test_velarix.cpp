@@ -55,7 +55,7 @@ private slots:
     void modelChanges();
     void unknownModelCodes();
     void logIgnoresLocale();
-    void logKeepsTheSignOfZero();
+    void balanceRoundingToZeroIsPositiveZero();
 };
 
 void TestVelarix::metaObject()
@@ -299,16 +299,25 @@ void TestVelarix::logIgnoresLocale()
                              << paramLines("KR330M", 3, "1.8", "0", "0", "100", "-0.13"));
 }
 
-void TestVelarix::logKeepsTheSignOfZero()
+void TestVelarix::balanceRoundingToZeroIsPositiveZero()
 {
-    // A balance just below 0 is stored as a negative zero, which %g prints as -0.
+    // A balance just below 0 rounds to zero: it is kept as +0 (a negative zero would print as
+    // -0 in the log and as "Bal: -0.00" in the CATT-CTA description while the window shows 0).
+    for (double requested : {-0.0, -0.001, -0.004, -0.00499}) {
+        Velarix controller;
+        LogCapture log;
+        const double accepted = controller.updateSpatialBalance(requested);
+        QCOMPARE(accepted, 0.0);
+        QVERIFY2(!std::signbit(accepted), qPrintable(QString::number(requested)));
+        QVERIFY(!std::signbit(controller.balance()));
+        QCOMPARE(log.take(), QStringList{"0 0 0"}
+                                 << "spatialBalance changed to : 0"
+                                 << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "0"));
+        QVERIFY(!std::signbit(controller.updateColumnHeight(requested)));
+    }
+    // -0.005 is a half, rounded away from zero.
     Velarix controller;
-    LogCapture log;
-    QCOMPARE(controller.updateSpatialBalance(-0.001), 0.0);
-    QVERIFY(std::signbit(controller.balance()));
-    QCOMPARE(log.take(), QStringList{"0 0 0"}
-                             << "spatialBalance changed to : -0"
-                             << paramLines("KR330M", 3, "1.8", "2.5", "0", "100", "-0"));
+    QCOMPARE(controller.updateSpatialBalance(-0.005), -0.01);
 }
 
 QTEST_APPLESS_MAIN(TestVelarix)

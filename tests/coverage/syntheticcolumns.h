@@ -1,6 +1,8 @@
-// Driver layouts made up for the tests, where the prediction has a closed-form answer.
+// Driver layouts made up for the tests, where the prediction has a closed-form answer, and
+// audience zones written out in one line.
 #pragma once
 
+#include "coverage/audience.h"
 #include "coverage/coveragefield.h"
 
 #include <cmath>
@@ -49,4 +51,17 @@ inline double levelAtDistance(const CoverageField &field, double metres)
 {
     const int index = static_cast<int>(std::lround(metres * 10)) - 10;
     return field.distanceLevels()[static_cast<std::size_t>(index)];
+}
+
+// A zone from near to far metres, ears at `ears` rising to `farEars`, the column at `mount`.
+inline AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars,
+                           double mount)
+{
+    AudienceZone zone;
+    zone.nearMetres = nearMetres;
+    zone.farMetres = farMetres;
+    zone.listeningHeight = ears;
+    zone.farListeningHeight = farEars;
+    zone.mountingHeight = mount;
+    return zone;
 }

@@ -5,6 +5,7 @@
 #include "coverage/coveragepreview.h"
 #include "directfield.h"
 #include "syntheticcolumns.h"
+#include "teststates.h"
 
 #include <QtTest>
 
@@ -16,24 +17,6 @@
 Q_DECLARE_METATYPE(AudienceZone)
 
 namespace {
-
-std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
-{
-    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
-    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
-    return gains;
-}
-
-AudienceZone zoneOf(double nearMetres, double farMetres, double ears, double farEars, double mount)
-{
-    AudienceZone zone;
-    zone.nearMetres = nearMetres;
-    zone.farMetres = farMetres;
-    zone.listeningHeight = ears;
-    zone.farListeningHeight = farEars;
-    zone.mountingHeight = mount;
-    return zone;
-}
 
 // One untilted driver at the column's bottom radiating the 100 Hz band only: there the piston is
 // all but omnidirectional (k a = 0.07), so the power is 1 / R^2 to within a few thousandths of a

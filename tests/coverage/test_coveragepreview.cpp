@@ -108,7 +108,8 @@ void TestCoveragePreview::heights_data()
     QTest::newRow("mounting NaN") << true << kNaN << 2.5;
     QTest::newRow("listening inside") << false << 1.7 << 1.7;
     QTest::newRow("listening negative") << false << -1.0 << 0.0;
-    QTest::newRow("listening too high") << false << 3.5 << 3.0;
+    QTest::newRow("listening on a balcony") << false << 5.5 << 5.5;
+    QTest::newRow("listening too high") << false << 10.5 << 10.0;
     QTest::newRow("listening NaN") << false << kNaN << 1.2;
 }
 

@@ -6,6 +6,7 @@
 #include "coverage/sideview.h"
 #include "directfield.h"
 #include "syntheticcolumns.h"
+#include "teststates.h"
 
 #include <QtTest>
 
@@ -13,13 +14,6 @@
 #include <cmath>
 
 namespace {
-
-std::vector<double> gainsOf(int code, double focalMin, double focalMax, double balance)
-{
-    std::vector<double> gains(static_cast<std::size_t>(kArrayModels[code].stepCount));
-    computeStepGains(kArrayModels[code].stepCount, focalMin, focalMax, balance, gains.data());
-    return gains;
-}
 
 int distanceIndex(double metres)
 {

@@ -149,7 +149,7 @@ void TestDesign::roundTripThroughAFile()
     original.updateColumnHeight(3.14);
     Design extras = stageLeft();
     extras.mountingHeight = 4.1;
-    extras.audience = {0.3, 31.7, 1.65};
+    extras.audience = {1.3, 31.7, 1.65};
     extras.notes = QStringLiteral("Gallery \"B\", rev. 3\n\u00e9t\u00e9 \\ tab\t end");
     const Design saved = designOf(original, extras);
     QCOMPARE(saved.modelCode, 5);
@@ -368,10 +368,10 @@ void TestDesign::applyingAdjustsAsTheWindowWould()
     Velarix controller;
     LogCapture log;
     const QStringList adjustments = applyDesign(design, controller);
-    QCOMPARE(adjustments, (QStringList{QStringLiteral("focalMin 30 was adjusted to 25"),
-                                       QStringLiteral("focalMax 40 was adjusted to 50"),
-                                       QStringLiteral("balance 0.125 was adjusted to 0.13"),
-                                       QStringLiteral("columnHeight 2.347 was adjusted to 2.35")}));
+    QCOMPARE(adjustments, (QStringList{QStringLiteral("focalMin 30 adjusted to 25"),
+                                       QStringLiteral("focalMax 40 adjusted to 50"),
+                                       QStringLiteral("balance 0.125 adjusted to 0.13"),
+                                       QStringLiteral("columnHeight 2.347 adjusted to 2.35")}));
 
     // The operations ran in the window's order, each logging as it does for a user's change.
     QStringList changes;

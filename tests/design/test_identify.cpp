@@ -90,6 +90,7 @@ private slots:
     void identifiesEveryExport();
     void statesThatWriteTheSameFile();
     void findsEveryStateOfTheGains();
+    void focalRangeEndAbove100();
     void rejects_data();
     void rejects();
     void identifiesAFile();
@@ -247,6 +248,35 @@ void TestIdentify::findsEveryStateOfTheGains()
     }
 }
 
+void TestIdentify::focalRangeEndAbove100()
+{
+    // The controller accepts a focal range end above 100 (the command line can ask for it). A
+    // CATT-CTA text names it, so that is the state; a GLL configuration's gains are those of the
+    // end at 100, so the first match is at most 100, and the count is the window's states.
+    for (double focalMax : {101.0, 102.0, 250.0}) {
+        for (int code : {1, 4}) {
+            const State written{10, focalMax, -0.37};
+            const ExportIdentity catt = identifyExport(exportOf(code, written, ExportFormat::Catt));
+            QCOMPARE(catt.outcome, IdentifyOutcome::Identified);
+            QCOMPARE(catt.modelCode, code);
+            QCOMPARE(catt.focalMax, focalMax);
+            QCOMPARE(catt.focalMin, 10.0);
+            QCOMPARE(catt.balance, -0.37);
+            QCOMPARE(catt.matchingStates, 1);
+
+            const QByteArray gll = exportOf(code, written, ExportFormat::Gll);
+            QCOMPARE(gll, exportOf(code, {10, 100, -0.37}, ExportFormat::Gll));
+            const ExportIdentity identity = identifyExport(gll);
+            QCOMPARE(identity.outcome, IdentifyOutcome::Identified);
+            QVERIFY(identity.focalMax <= 100);
+            QVERIFY(identity.matchingStates >= 1);
+            QCOMPARE(exportOf(code, {identity.focalMin, identity.focalMax, identity.balance},
+                              ExportFormat::Gll),
+                     gll);
+        }
+    }
+}
+
 void TestIdentify::rejects_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -276,8 +306,17 @@ void TestIdentify::rejects_data()
     QTest::newRow("CATT: one line end")
         << edited(catt, "\tEQ500 = 102.00\r\n", "\tEQ500 = 102.00\n", &line) << no
         << noState("KR330M", differsFrom(line));
-    QTest::newRow("CATT: every line end")
-        << QByteArray(catt).replace("\r\n", "\n") << no << noState("KR330M", differsFrom(1));
+    // Only the line ends changed: still no state, but the message says what changed.
+    const QString lineEnds =
+        QStringLiteral("no state writes this file: its line ends were changed from CR LF to LF "
+                       "after export; with CR LF it would be the export of %1");
+    QTest::newRow("CATT: every line end") << QByteArray(catt).replace("\r\n", "\n") << no
+                                          << lineEnds.arg("KR330M, focal 0-100 %, balance 0.00");
+    QTest::newRow("GLL: every line end") << QByteArray(gll560).replace("\r\n", "\n") << no
+                                         << lineEnds.arg("KR560M, focal 10-80 %, balance -0.25");
+    QTest::newRow("CATT: every line end and a digit")
+        << edited(catt, "POS = 0.05807", "POS = 0.05817").replace("\r\n", "\n") << no
+        << noState("KR330M", differsFrom(1));
     QTest::newRow("GLL: a blank at a line end")
         << edited(gll, "\"Elements\", 1\r\n", "\"Elements\", 1 \r\n", &line) << no
         << noState("KR330M", differsFrom(line));
@@ -295,13 +334,24 @@ void TestIdentify::rejects_data()
                   "\"Gain\", 0.01\r\n\t\t\t\t\t\t\t\t\t\"Delay\"")
         << no << noState("KR330M", QStringLiteral("no state gives its step gains"));
     QTest::newRow("CATT: a step gain")
-        << edited(catt, "GaindB_Ch2 = 0.00", "GaindB_Ch2 = 0.01") << no
-        << noState("KR330M", QStringLiteral("no state gives its "
-                                            "description and step "
-                                            "gains"));
-    QTest::newRow("CATT: range end out of reach")
-        << edited(catt, "Focal 0-100", "Focal 0-101") << no
-        << noState("KR330M", QStringLiteral("no state gives its description and step gains"));
+        << edited(catt, "GaindB_Ch2 = 0.00", "GaindB_Ch2 = 0.01", &line) << no
+        << noState("KR330M", differsFrom(line));
+    // A description names a state only as the writer prints one that the controller accepts.
+    const QString undescribed =
+        QStringLiteral("its description names no focal range and balance that the program "
+                       "accepts");
+    QTest::newRow("CATT: range end below 50")
+        << edited(catt, "Focal 0-100", "Focal 0-49") << no << noState("KR330M", undescribed);
+    QTest::newRow("CATT: range start above 25")
+        << edited(catt, "Focal 0-100", "Focal 30-100") << no << noState("KR330M", undescribed);
+    QTest::newRow("CATT: range end with a sign")
+        << edited(catt, "Focal 0-100", "Focal 0-+100") << no << noState("KR330M", undescribed);
+    QTest::newRow("CATT: balance beyond 1")
+        << edited(catt, "Bal: 0.00", "Bal: 1.01") << no << noState("KR330M", undescribed);
+    QTest::newRow("CATT: balance -0.00")
+        << edited(catt, "Bal: 0.00", "Bal: -0.00") << no << noState("KR330M", undescribed);
+    QTest::newRow("CATT: balance in thousandths")
+        << edited(catt, "Bal: 0.00", "Bal: 0.001") << no << noState("KR330M", undescribed);
     QTest::newRow("CATT: no description")
         << edited(catt, "DESCRIPTION", "DESCRIPTOR") << no
         << QStringLiteral("no state writes this file: it names no Velarix model; the file was "

@@ -4,12 +4,16 @@
 // drawn in process (the plot areas are where the plots are painted; long notes go on page 2).
 #include "core/steering.h"
 #include "report/reportpage.h"
+#include "report/steeringreport.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,7 +75,8 @@ QString popplerTool(const char *name)
     return path;
 }
 
-// The PDF's text as pdftotext lays it out, one line each with runs of blanks made single.
+// The PDF's text as pdftotext lays it out, one line each with runs of blanks made single and the
+// font's "fi" ligature as its two letters.
 QStringList textLines(const QString &pdf, const QStringList &pages = {})
 {
     QProcess process;
@@ -80,7 +85,7 @@ QStringList textLines(const QString &pdf, const QStringList &pages = {})
     process.waitForFinished(60000);
     QStringList lines;
     for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
-        lines << line.simplified();
+        lines << line.simplified().replace(QChar(0xFB01), QLatin1String("fi"));
     return lines;
 }
 
@@ -91,6 +96,58 @@ int lineWith(const QStringList &lines, const QString &text)
         if (lines[i].contains(text))
             return i;
     return -1;
+}
+
+// One word of a PDF page as poppler places it, in points from the page's top-left corner.
+struct WordBox
+{
+    QString text;
+    QRectF box;
+};
+
+struct PageWords
+{
+    QSizeF size;
+    QList<WordBox> words;
+};
+
+// Every word of every page, as pdftotext -bbox-layout gives them.
+QList<PageWords> wordBoxes(const QString &pdf)
+{
+    QProcess process;
+    process.start(popplerTool("pdftotext"),
+                  {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PageWords> pages;
+    for (auto starts = page.globalMatch(xhtml); starts.hasNext();) {
+        const QRegularExpressionMatch found = starts.next();
+        pages.append({QSizeF(found.captured(1).toDouble(), found.captured(2).toDouble()), {}});
+        const int at = found.capturedEnd();
+        const int end = xhtml.indexOf(QLatin1String("</page>"), at);
+        for (auto words = word.globalMatch(xhtml.mid(at, end - at)); words.hasNext();) {
+            const QRegularExpressionMatch w = words.next();
+            pages.last().words.append(
+                {w.captured(5),
+                 QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                        QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+        }
+    }
+    return pages;
+}
+
+QString describe(const WordBox &word)
+{
+    return QStringLiteral("\"%1\" at %2,%3-%4,%5")
+        .arg(word.text)
+        .arg(word.box.left(), 0, 'f', 1)
+        .arg(word.box.top(), 0, 'f', 1)
+        .arg(word.box.right(), 0, 'f', 1)
+        .arg(word.box.bottom(), 0, 'f', 1);
 }
 
 constexpr int kRenderDpi = 50;
@@ -141,6 +198,15 @@ constexpr char kDesign[] = R"({"format": "velarix-design", "version": 1, "writte
  "audience": {"near": 3, "far": 25, "farListeningHeight": 1.6},
  "notes": "Stage left, gallery side"})";
 
+// The design above with other notes, written to `path`.
+bool writeDesign(const QString &path, const QString &notes)
+{
+    QJsonObject design = QJsonDocument::fromJson(kDesign).object();
+    design.insert(QStringLiteral("notes"), notes);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(design).toJson()) > 0;
+}
+
 // The report of a default state, drawn in process.
 ReportContent defaultContent(const QString &notes = QString())
 {
@@ -162,7 +228,11 @@ class TestReport : public QObject
 private slots:
     void initTestCase();
     void textHoldsTheStateAndTheHashesOfItsExports();
+    void designModifiedSinceSaved_data();
+    void designModifiedSinceSaved();
     void pageIsOneWithEveryPlotDrawn();
+    void wordsStayApartInsideTheMargins_data();
+    void wordsStayApartInsideTheMargins();
     void plotAreasAreWhereThePlotsArePainted_data();
     void plotAreasAreWhereThePlotsArePainted();
     void longNotesContinueOnASecondPage();
@@ -199,12 +269,14 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
     const QStringList lines = textLines(pdf);
 
     for (const char *expected :
-         {"Velarix KR470T steering", "Design: stage-left", "Stage left, gallery side",
-          "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30", "Column height 2.3 m",
+         {"Velarix KR470T steering", "Design: stage-left (modified since saved)",
+          "Stage left, gallery side", "Model KR470T", "Focal range 10 to 80 %", "Balance 0.30",
           "Mounting height 3.0 m", "Ear heights 1.1 m near, 1.6 m far",
           "Audience zone 3.0 to 25.0 m from the column"})
         QVERIFY2(lineWith(lines, QLatin1String(expected)) >= 0, expected);
     QVERIFY(lineWith(lines, today() + QStringLiteral(" \u00b7 velarix-report ")) >= 0);
+    // The column height changes no file and no prediction: the report leaves it out.
+    QCOMPARE(lineWith(lines, QStringLiteral("Column height")), -1);
 
     // Each step as the exports print it: number, drivers, gain, delay.
     const ArrayModel &model = kArrayModels[4];
@@ -259,6 +331,38 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
     QVERIFY2(lineWith(lines, fitted) >= 0, qPrintable(fitted));
 }
 
+// A design reported as it is, or with an option that changes its state, a height or its zone
+// (an option that repeats the design's value changes nothing).
+void TestReport::designModifiedSinceSaved_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("designLine");
+    const QString same = QStringLiteral("Design: stage-left");
+    const QString modified = QStringLiteral("Design: stage-left (modified since saved)");
+    QTest::newRow("as saved") << QStringList() << same;
+    QTest::newRow("its own balance again") << QStringList{"--balance", "-0.25"} << same;
+    QTest::newRow("another model") << QStringList{"--model", "KR560M"} << modified;
+    QTest::newRow("another mounting height") << QStringList{"--mount-height", "4"} << modified;
+    QTest::newRow("another zone") << QStringList{"--far", "30"} << modified;
+}
+
+void TestReport::designModifiedSinceSaved()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, designLine);
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("r.pdf"));
+    const Outcome made = report(
+        QStringList{QStringLiteral("--design"), designPath, QStringLiteral("--output"), pdf} +
+            options,
+        work.path());
+    QCOMPARE(made.exitCode, 0);
+    const QStringList lines = textLines(pdf);
+    const int at = lineWith(lines, QStringLiteral("Design: "));
+    QVERIFY(at >= 0);
+    QCOMPARE(lines[at].trimmed(), designLine);
+}
+
 void TestReport::pageIsOneWithEveryPlotDrawn()
 {
     QTemporaryDir work;
@@ -269,9 +373,82 @@ void TestReport::pageIsOneWithEveryPlotDrawn()
              0);
     const QList<QImage> pages = renderedPages(pdf, work.path());
     QCOMPARE(pages.size(), 1);
-    for (const QRectF &area : reportPlotAreas())
+    // Where the page puts the plots for the design's notes and zone.
+    SteeringState state;
+    state.setModel(4);
+    ReportSetting setting;
+    setting.notes = QStringLiteral("Stage left, gallery side");
+    const ReportContent content =
+        reportContent(state, {&state.model(), state.stepGains().data(), 10, 80, 0}, setting);
+    for (const QRectF &area : reportPlotAreas(content, reportPlots(state, content)))
         QVERIFY2(inkShare(pages.front(), area) > kDrawnShare,
                  qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(area.x()).arg(area.y())));
+}
+
+void TestReport::wordsStayApartInsideTheMargins_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("pageCount");
+    QTest::newRow("short notes") << QStringLiteral("Stage left") << 1;
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("Note line %1: aimed below the balcony front, checked on site.")
+                     .arg(i);
+    QTest::newRow("long notes") << lines.join('\n') << 2;
+}
+
+// As a reader sees the page: no word over another, every word inside the page's margins (15 mm),
+// and no gap between the first page's blocks taller than two lines of text.
+void TestReport::wordsStayApartInsideTheMargins()
+{
+    QFETCH(QString, notes);
+    QFETCH(int, pageCount);
+    QTemporaryDir work;
+    const QString design = work.filePath(QStringLiteral("hall.velarix"));
+    QVERIFY(writeDesign(design, notes));
+    const QString pdf = work.filePath(QStringLiteral("hall.pdf"));
+    const Outcome made =
+        report({QStringLiteral("--design"), design, QStringLiteral("--output"), pdf}, work.path());
+    QCOMPARE(made.exitCode, 0);
+    const QList<PageWords> pages = wordBoxes(pdf);
+    QCOMPARE(pages.size(), pageCount);
+
+    constexpr double kMarginPoints = 15 / 25.4 * 72;
+    constexpr double kSlack = 0.01; // poppler's rounding
+    for (const PageWords &page : pages) {
+        QVERIFY(page.words.size() > 10);
+        const QRectF inside =
+            QRectF(QPointF(0, 0), page.size)
+                .adjusted(kMarginPoints, kMarginPoints, -kMarginPoints, -kMarginPoints)
+                .adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        // Axis labels drawn too close run together into one word ("31 63125250500 1k").
+        static const QRegularExpression runTogether(
+            QStringLiteral("^\\d{6,}$|^(\\d+k){2,}$|\u00b0.*\u00b0"));
+        for (int i = 0; i < page.words.size(); ++i) {
+            const WordBox &word = page.words[i];
+            QVERIFY2(inside.contains(word.box), qPrintable(describe(word)));
+            QVERIFY2(!runTogether.match(word.text).hasMatch(), qPrintable(describe(word)));
+            const QRectF shrunk = word.box.adjusted(kSlack, kSlack, -kSlack, -kSlack);
+            for (int j = i + 1; j < page.words.size(); ++j)
+                QVERIFY2(!shrunk.intersects(page.words[j].box),
+                         qPrintable(describe(word) + " and " + describe(page.words[j])));
+        }
+    }
+
+    // The first page's text from its first line to its last, with no empty band taller than two
+    // lines (12.5 pt each) between one word's bottom and the next word's top.
+    QList<QRectF> boxes;
+    for (const WordBox &word : pages.front().words)
+        boxes << word.box;
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    double reached = boxes.front().bottom();
+    for (const QRectF &box : boxes) {
+        QVERIFY2(box.top() - reached <= 2 * 12.5,
+                 qPrintable(
+                     QStringLiteral("an empty band from %1 to %2 pt").arg(reached).arg(box.top())));
+        reached = std::max(reached, box.bottom());
+    }
 }
 
 void TestReport::plotAreasAreWhereThePlotsArePainted_data()
@@ -287,7 +464,7 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     QFETCH(int, painted);
     std::vector<ReportPlot> plots;
     for (int i = 0; i < kReportPlotCount; ++i) {
-        plots.push_back({QStringLiteral("plot %1").arg(i), nullptr});
+        plots.push_back({QStringLiteral("plot %1").arg(i), nullptr, nullptr});
         if (i == painted)
             plots.back().paint = [](QPainter &painter, const QRectF &area) {
                 painter.fillRect(area.adjusted(-30, -30, 30, 30), Qt::darkBlue);
@@ -299,7 +476,7 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     QVERIFY2(writeReport(pdf, defaultContent(), plots, &reason), qPrintable(reason));
     const QList<QImage> pages = renderedPages(pdf, work.path());
     QCOMPARE(pages.size(), 1);
-    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas();
+    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas(defaultContent(), plots);
     for (int i = 0; i < kReportPlotCount; ++i) {
         const double share = inkShare(pages.front(), areas[static_cast<std::size_t>(i)]);
         if (i == painted)

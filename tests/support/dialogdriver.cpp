@@ -79,7 +79,8 @@ void DialogDriver::answerMessageBox(QMessageBox *box)
 {
     // The dialog's own question (it has the dialog as parent) is whether to replace a file.
     const bool asksToReplace = box->parentWidget() != nullptr;
-    seenBoxes << SeenMessageBox{box->text(), box->standardButtons(), asksToReplace};
+    seenBoxes << SeenMessageBox{box->text(), box->informativeText(), box->standardButtons(),
+                                asksToReplace};
     QAbstractButton *button = box->button(asksToReplace ? QMessageBox::Yes : QMessageBox::Ok);
     if (button)
         button->click();

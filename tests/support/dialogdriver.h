@@ -31,6 +31,7 @@ struct SeenSaveDialog
 struct SeenMessageBox
 {
     QString text;
+    QString detail; // the informative text under it
     QMessageBox::StandardButtons buttons;
     // The save dialog's own question whether to replace an existing file (answered with Yes);
     // every other box is the program's own (answered with OK).

@@ -1,8 +1,7 @@
 #include "coveragemodel.h"
 
-#include "app/coveragereport.h"
-#include "app/coverageview/coverageplots.h"
 #include "app/coverageview/latestworker.h"
+#include "app/coverageview/plotviews.h"
 #include "app/savedialogs.h"
 #include "controller/velarix.h"
 #include "core/steering.h"
@@ -11,6 +10,8 @@
 #include "export/exportfile.h"
 #include "export/wholefile.h"
 #include "report/reportcontent.h"
+#include "report/steeringreport.h"
+#include "velarix_version.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -246,27 +247,18 @@ void CoverageModel::levelsUpdated()
 double CoverageModel::distanceMedianDb() const
 {
     prediction();
-    return median;
+    return uniformity.medianDb;
 }
 
 double CoverageModel::distanceShareWithin3Db() const
 {
     prediction();
-    return shareWithin3Db;
+    return uniformity.shareWithin;
 }
 
 void CoverageModel::recomputeUniformity() const
 {
-    // The median of the level over distance, and how much of the audience lies within a few dB of
-    // it: the front-to-back uniformity at a glance.
-    std::vector<double> sorted = preview->field().distanceLevels();
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), middle, sorted.end());
-    median = *middle;
-    const auto within = std::count_if(sorted.begin(), sorted.end(), [this](double level) {
-        return std::abs(level - median) <= kUniformityHalfWidthDb;
-    });
-    shareWithin3Db = static_cast<double>(within) / static_cast<double>(sorted.size());
+    uniformity = distanceUniformity(preview->field().distanceLevels());
 }
 
 void CoverageModel::setMessage(const QString &text, bool isError)
@@ -385,6 +377,11 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::chooseReportFile()
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return QString();
+    }
     const QString proposed = proposedReportName(currentDateTime(), steering.model());
     QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save the steering report"),
                                                   QDir(startFolder()).filePath(proposed),
@@ -398,12 +395,30 @@ QString CoverageModel::chooseReportFile()
 }
 
 bool CoverageModel::saveReport(const QString &path, QObject *controller, const QString &designName,
-                               const QString &notes)
+                               const QString &notes, bool designModified)
 {
     clearMessage();
+    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (!refusal.isEmpty()) {
+        setMessage(refusal, true);
+        return false;
+    }
     const auto *velarix = qobject_cast<const Velarix *>(controller);
     QString reason = QStringLiteral("no controller to report on");
-    if (!velarix || !writeCoverageReport(path, *this, *velarix, designName, notes, &reason)) {
+    ReportSetting setting;
+    setting.date = currentDateTime();
+    setting.programName = QLatin1String(kVelarixProgramName);
+    setting.programVersion = QLatin1String(kVelarixVersion);
+    setting.designName = designName;
+    setting.notes = notes;
+    setting.designModified = designModified;
+    setting.mountingHeight = mountingHeight();
+    setting.listeningHeight = listeningHeight();
+    setting.hasZone = hasZone();
+    setting.zone = zone();
+    setting.polarFrequency = polarFrequency();
+    if (!velarix ||
+        !writeSteeringReport(path, velarix->state(), velarix->exportSubject(), setting, &reason)) {
         setMessage(QStringLiteral("The report was not saved: cannot write %1 (%2). No file was "
                                   "changed.")
                        .arg(QDir::toNativeSeparators(path), reason),

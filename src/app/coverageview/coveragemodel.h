@@ -3,7 +3,7 @@
 // It holds a coverage preview that the main window feeds with what its controller accepted (the
 // model code the controller took, the focal handles where they rest, the balance slider's value,
 // which the preview rounds as the controller does), the heights and the polar band that the
-// coverage window sets, and a pinned reference curve. The views (coverageplots.h) draw straight
+// coverage window sets, and a pinned reference curve. The views (plotviews.h) draw straight
 // from it and repaint on its signals; everything else the window shows comes from its properties.
 //
 // Every setter recomputes only what its value changes: a new model both fields, a new height the
@@ -27,9 +27,6 @@
 
 class LatestWorker;
 class QQuickWindow;
-
-// How far from its median the level over distance may stray and still count as uniform (dB).
-constexpr double kUniformityHalfWidthDb = 3;
 
 // A curve kept for comparison: the polar at one band and the level over distance, with what it
 // was computed for.
@@ -170,13 +167,20 @@ public:
     Q_INVOKABLE QString chooseDataPrefix();
     Q_INVOKABLE QString choosePictureFile();
     // The steering report: asks for the PDF (a dated name, ".pdf" added when missing), then
-    // writes the report of `controller`'s state (a Velarix) as this model shows it, with the
-    // design's name and notes when given, all or nothing, and sets the message.
+    // writes the report of `controller`'s state (a Velarix) with this model's heights, zone and
+    // polar band, and the design's name and notes when given (and whether the state on screen
+    // differs from it), all or nothing, and sets the message. It is the report velarix-report
+    // writes for the same state and settings.
     Q_INVOKABLE QString chooseReportFile();
     Q_INVOKABLE bool saveReport(const QString &path, QObject *controller, const QString &designName,
-                                const QString &notes);
+                                const QString &notes, bool designModified = false);
     // Forgets the message of the last save.
     Q_INVOKABLE void clearMessage() { setMessage(QString(), false); }
+
+    // While the zone on screen cannot be (zoneProblem), nothing that would hold another zone is
+    // saved: the message that says why ("The design was not saved: ..." for what = "design");
+    // empty when the zone is fine or off.
+    QString invalidZoneRefusal(const QString &what) const;
 
     int modelCode() const { return steering.modelCode; }
     QString modelName() const;
@@ -304,8 +308,7 @@ private:
     double listening = kDefaultListeningHeight;
     mutable std::unique_ptr<CoveragePreview> preview;
     int band;
-    mutable double median = 0;
-    mutable double shareWithin3Db = 0;
+    mutable DistanceUniformity uniformity;
     PinnedCoverage reference;
     QString lastMessage;
     bool lastMessageIsError = false;

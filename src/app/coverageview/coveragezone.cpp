@@ -120,6 +120,16 @@ QString CoverageModel::zoneProblem() const
     return QString::fromStdString(audienceZoneProblem(zone()));
 }
 
+QString CoverageModel::invalidZoneRefusal(const QString &what) const
+{
+    const QString problem = zoneProblem();
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("The %1 was not saved: the audience zone on screen cannot be (%2). "
+                          "Correct it or switch the zone off.")
+        .arg(what, problem);
+}
+
 void CoverageModel::zoneValuesChanged()
 {
     cancelFit();

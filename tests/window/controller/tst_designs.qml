@@ -44,17 +44,15 @@ WindowTestCase {
             var menu = control("designMenu");
             tryVerify(function () { return menu.opened; }, 5000, "the menu did not open");
             mouseClick(control("openMenuItem"));
+            // The menu closes first, then the dialog opens.
+            tryVerify(function () { return SaveDialogs.dialogs().length > 0; }, 5000,
+                      "no file dialog opened");
+            verify(!menu.visible, "the menu is still open");
         } else {
             keySequence("Ctrl+O");
         }
         compare(SaveDialogs.dialogs().length, 1, "file dialogs opened");
         reactivate();
-    }
-
-    // Keys go to the active window: after a dialog, the main window takes them again.
-    function reactivate() {
-        window.requestActivate();
-        tryVerify(function () { return window.active; }, 5000, "the window is not active again");
     }
 
     // The controller's lines of changed values since the last call.
@@ -84,17 +82,6 @@ WindowTestCase {
                       "focalMax changed to : 80", "spatialBalance changed to : -0.25",
                       "columnHeight changed to : 3.1"],
               message: "Opened design stage-left.", notes: "Stage left", hasAudience: true },
-            // The values the window cannot reach rest where its controls and controller put them.
-            { tag: "values beyond the controls",
-              changes: { model: "KR210M", focalMin: 30, focalMax: 120, balance: 1.5,
-                         columnHeight: 2.345, mountingHeight: 12, audience: undefined,
-                         notes: undefined },
-              held: { model: "KR210M", focalMin: 25, focalMax: 100, balance: 1, height: 2.35,
-                      mounting: 10, listening: 1.5, shown: ["KR210M", "25", "100", "1"] },
-              message: "Opened design stage-left: focal range start 30 adjusted to 25, focal "
-                       + "range end 120 adjusted to 100, balance 1.5 adjusted to 1, column height "
-                       + "2.345 adjusted to 2.35, mounting height 12 adjusted to 10.",
-              notes: "", hasAudience: false },
         ];
     }
 
@@ -127,15 +114,89 @@ WindowTestCase {
         mouseClick(control("designMenuButton"));
         tryVerify(function () { return control("designMenu").opened; }, 5000);
         mouseClick(control("coverageMenuItem"));
-        var coverageWindow = control("coverageWindowLoader").item;
-        tryVerify(function () { return coverageWindow !== null && coverageWindow.visible; }, 5000,
+        var loader = control("coverageWindowLoader");
+        tryVerify(function () { return loader.item !== null && loader.item.visible; }, 5000,
                   "the coverage window did not open");
+        var coverageWindow = loader.item;
         var designLine = findChild(coverageWindow.contentItem, "designLine");
         verify(designLine.visible);
         compare(designLine.text,
                 "Design stage-left" + (data.notes !== "" ? ": " + data.notes : ""));
         compare(findChild(coverageWindow.contentItem, "designMessageLine").text, data.message);
         coverageWindow.close();
+    }
+
+    // One verdict per design file: the window's Open… and velarix-export --design read it alike.
+    // A value the window's controls cannot take refuses the file in both, with the same reason;
+    // one the controller rounds or moves is taken in both, said in the same words, and the two
+    // then write the same export. `problem` is the reason of a refusal, `adjusted` the values
+    // said to be adjusted.
+    function test_designVerdict_data() {
+        return [
+            { tag: "as written", changes: {}, adjusted: [] },
+            { tag: "values the controller adjusts",
+              changes: { focalMin: 30, focalMax: 40, balance: 0.125, columnHeight: 2.345 },
+              adjusted: ["focalMin 30 adjusted to 25", "focalMax 40 adjusted to 50",
+                         "balance 0.125 adjusted to 0.13", "columnHeight 2.345 adjusted to 2.35"] },
+            { tag: "balance 2", changes: { balance: 2 },
+              problem: "\"balance\" must lie between -1 and 1, not 2" },
+            { tag: "focal range end 120", changes: { focalMax: 120 },
+              problem: "\"focalMax\" must lie between 0 and 100, not 120" },
+            { tag: "focal range start -5", changes: { focalMin: -5 },
+              problem: "\"focalMin\" must lie between 0 and 100, not -5" },
+            { tag: "column height 12", changes: { columnHeight: 12 },
+              problem: "\"columnHeight\" must lie between 1.2 and 10, not 12" },
+            { tag: "mounting height 12", changes: { mountingHeight: 12 },
+              problem: "\"mountingHeight\" must lie between 0.5 and 10, not 12" },
+            { tag: "listening height 12", changes: { listeningHeight: 12 },
+              problem: "\"listeningHeight\" must lie between 0 and 10, not 12" },
+            { tag: "zone near beyond far",
+              changes: { audience: { near: 25, far: 25, farListeningHeight: 1.2 } },
+              problem: "\"audience\": the near distance must be less than the far distance" },
+            { tag: "zone nearer than 1 m",
+              changes: { audience: { near: 0.5, far: 25, farListeningHeight: 1.2 } },
+              problem: "\"audience\": the audience zone must lie from 1 m to 40 m in front of "
+                       + "the column" },
+            { tag: "far-end ears at 12 m",
+              changes: { audience: { near: 3, far: 25, farListeningHeight: 12 } },
+              problem: "\"audience\": listening heights must be from 0 m to 10 m" },
+        ];
+    }
+
+    function test_designVerdict(data) {
+        var folder = ExportFiles.newFolder();
+        var path = writeFile(folder + "/verdict.velarix", designText(data.changes));
+        var held = heldState();
+        openThroughDialog(path, false);
+        var document = control("designDocument");
+        var run = ExportFiles.runExporter(["--design", path, "--format", "catt", "--output",
+                                           folder + "/cli.CTA"]);
+
+        if (data.problem !== undefined) {
+            compare(document.message,
+                    "verdict.velarix was not opened: " + data.problem + ". Nothing was changed.");
+            compare(document.messageIsError, true);
+            compare(heldState(), held);
+            compare(run.exitCode, 2, run.standardError);
+            compare(run.standardError,
+                    "velarix-export: --design " + path + ": " + data.problem + "\n");
+            compare(ExportFiles.entries(folder), ["verdict.velarix"]);
+            return;
+        }
+        compare(document.message, "Opened design verdict"
+                + (data.adjusted.length > 0 ? ": " + data.adjusted.join(", ") : "") + ".");
+        compare(document.messageIsError, false);
+        compare(run.exitCode, 0, run.standardError);
+        compare(run.standardError, data.adjusted.map(function (line) {
+            return "velarix-export: " + line + "\n";
+        }).join(""));
+        reactivate();
+        SaveDialogs.answerWith(folder + "/window.CTA");
+        mouseClick(control("saveBtnCatt"));
+        var saved = ExportFiles.bytes(folder + "/window.CTA");
+        verify(saved.length > 0, "the window saved nothing");
+        verify(saved === ExportFiles.bytes(folder + "/cli.CTA"),
+               "the window's export differs from the command line's");
     }
 
     // A state set with the controls and the coverage heights, saved as a design: its file holds
@@ -255,6 +316,9 @@ WindowTestCase {
         return [
             { tag: "export with one changed digit", name: "changed.xglc", changedExport: true,
               reason: "the file was changed after export or written by another program" },
+            { tag: "export with LF line ends", name: "unix.CTA", lfExport: true,
+              reason: "its line ends were changed from CR LF to LF after export; with CR LF it "
+                      + "would be the export of KR330T, focal 0-100 %, balance 0.40" },
             { tag: "design that is not JSON", name: "broken.velarix", text: "{\"format\": ",
               reason: "not JSON: " },
             { tag: "design without focalMin", name: "short.velarix",
@@ -283,6 +347,11 @@ WindowTestCase {
             var at = text.search(/[0-9][^0-9]*$/);
             var digit = (Number(text.charAt(at)) + 1) % 10;
             writeFile(path, text.slice(0, at) + digit + text.slice(at + 1));
+        } else if (data.lfExport) {
+            var written = ExportFiles.runExporter(["--model", "KR330T", "--balance", "0.4",
+                                                   "--output", path]);
+            compare(written.exitCode, 0, written.standardError);
+            writeFile(path, ExportFiles.bytes(path).replace(/\r\n/g, "\n"));
         } else {
             writeFile(path, data.text);
         }

@@ -31,12 +31,13 @@ WindowTestCase {
         return value >= 50 ? roundedHalfAway(value) : 50;
     }
 
+    // A balance that rounds to zero is +0 (adding 0 turns -0 into +0).
     function acceptedBalance(value) {
-        return roundedHalfAway(value * 100) / 100;
+        return roundedHalfAway(value * 100) / 100 + 0;
     }
 
     // A double as the diagnostic lines print it: like C's %g with six significant digits, the
-    // sign of a negative zero (a balance just below 0 rounds to one) included.
+    // sign of a negative zero included.
     function printed(x) {
         if (x === 0)
             return 1 / x < 0 ? "-0" : "0";

@@ -80,6 +80,7 @@ WindowTestCase {
         compare(dialogs[0].filters, [data.filter]);
         compare(SaveDialogs.messages(), []);
         compare(ExportFiles.entries(folder), ["saved." + data.extension]);
+        compare(control("designMessage").text, "Saved " + target + ".");
 
         var reference = folder + "/reference." + data.extension;
         var run = ExportFiles.runExporter([
@@ -95,6 +96,96 @@ WindowTestCase {
         verify(expected.length > 0, "the exporter wrote nothing");
         compare(saved.length, expected.length, "bytes in the saved file");
         compare(firstDifference(saved, expected), -1, "the first byte that differs");
+    }
+
+    // The designs menu's two exports and their shortcuts save exactly as the buttons' click: one
+    // dialog of the save flow, the exporter's bytes, "Saved ..." in the corner. The menu closes
+    // before the dialog opens. A plain name gets the format's extension.
+    function test_exportFromMenuAndKeys_data() {
+        return [
+            { tag: "Ctrl+E", keys: "Ctrl+E", format: "ease", extension: "xglc",
+              filter: "GLL Configuration Files (*.xglc)" },
+            { tag: "Ctrl+Shift+E", keys: "Ctrl+Shift+E", format: "catt", extension: "CTA",
+              filter: "CTA Files (*.cta)" },
+            { tag: "menu, EASE", item: "exportEaseMenuItem", format: "ease", extension: "xglc",
+              filter: "GLL Configuration Files (*.xglc)" },
+            { tag: "menu, CATT", item: "exportCattMenuItem", format: "catt", extension: "CTA",
+              filter: "CTA Files (*.cta)" },
+        ];
+    }
+
+    function test_exportFromMenuAndKeys(data) {
+        chooseModelRow(4);
+        typeAndConfirm(control("balanceVal"), "-0,3");
+        var folder = ExportFiles.newFolder();
+        SaveDialogs.answerWith(folder + "/keyed");
+        if (data.keys !== undefined) {
+            keySequence(data.keys);
+        } else {
+            mouseClick(control("designMenuButton"));
+            var menu = control("designMenu");
+            tryVerify(function () { return menu.opened; }, 5000, "the menu did not open");
+            mouseClick(control(data.item));
+            tryVerify(function () { return SaveDialogs.dialogs().length > 0; }, 5000,
+                      "no save dialog opened");
+        }
+        var dialogs = SaveDialogs.dialogs();
+        compare(dialogs.length, 1, "save dialogs opened");
+        compare(dialogs[0].caption, "Save Model as...");
+        compare(dialogs[0].filters, [data.filter]);
+        compare(SaveDialogs.messages(), []);
+        var target = folder + "/keyed." + data.extension;
+        compare(ExportFiles.entries(folder), ["keyed." + data.extension]);
+        compare(control("designMessage").text, "Saved " + target + ".");
+
+        var run = ExportFiles.runExporter(["--model", "KR470T", "--balance", "-0.3", "--format",
+                                           data.format, "--output", folder + "/reference"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(ExportFiles.bytes(target) === ExportFiles.bytes(folder + "/reference."
+                                                               + data.extension),
+               "the export is not the exporter's");
+    }
+
+    // A typed balance that rounds to zero is 0 everywhere: the field, the CATT description
+    // ("Bal: 0.00", as velarix-export writes it for the same text), the design saved at the same
+    // moment, and Open… of that export, which traces it back to balance 0.
+    function test_balanceRoundingToZero_data() {
+        return [
+            { tag: "-0", typed: "-0" },
+            { tag: "-0.004", typed: "-0.004" },
+            { tag: "-0,001", typed: "-0,001" },
+        ];
+    }
+
+    function test_balanceRoundingToZero(data) {
+        typeAndConfirm(control("balanceVal"), data.typed);
+        compare(control("balanceVal").text, "0");
+
+        var folder = ExportFiles.newFolder();
+        SaveDialogs.answerWith(folder + "/zero.CTA");
+        mouseClick(control("saveBtnCatt"));
+        var saved = ExportFiles.bytes(folder + "/zero.CTA");
+        verify(saved.indexOf("DESCRIPTION = \"Velarix model: KR330M, Focal 0-100, Bal: 0.00\"\r\n")
+               !== -1, saved.substring(0, 120));
+        var run = ExportFiles.runExporter(["--balance", data.typed.replace(",", "."), "--format",
+                                           "catt", "--output", folder + "/reference.CTA"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(saved === ExportFiles.bytes(folder + "/reference.CTA"),
+               "the saved file is not the exporter's");
+
+        reactivate();
+        SaveDialogs.answerWith(folder + "/zero.velarix");
+        keySequence("Ctrl+S");
+        var design = ExportFiles.bytes(folder + "/zero.velarix");
+        verify(design.indexOf("\"balance\": 0,") !== -1, design);
+
+        reactivate();
+        SaveDialogs.answerWith(folder + "/zero.CTA");
+        keySequence("Ctrl+O");
+        var document = control("designDocument");
+        compare(document.messageIsError, false, document.message);
+        compare(document.message,
+                "zero.CTA matches one state; restored it: KR330M, focal 0-100 %, balance 0.");
     }
 
     // Space activates a focused button (its own clicked signal fires), Return and Enter do not;

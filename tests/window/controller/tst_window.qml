@@ -1,6 +1,7 @@
 // The main window with the real controller, seen through its controls and the controller's
 // diagnostic lines.
 import QtQuick 2.7
+import QtQuick.Window 2.2
 import QtTest 1.2
 import VelarixTesting 1.0
 import "../shared"
@@ -450,31 +451,59 @@ WindowTestCase {
         compare(String(held[data.field]()), data.shown);
     }
 
-    // A typed name that is in the list, in any letter case, chooses that row as the list does:
-    // the controller, the coverage preview and the next export follow. Another name becomes a row
-    // at the second Return that the controller ignores; a blank text never becomes a row.
+    // Text in the Model box that names a model, in any letter case, with blanks around it or
+    // completed by the box, is taken exactly as choosing it from the list when the user presses
+    // Return or leaves the box (Tab, or a click on a save button): the box then shows the model's
+    // own name, and the controller, the coverage preview and the next export follow. Another name
+    // becomes a row at the second Return that the controller ignores, and the corner says which
+    // model the exports hold while the box shows no model; a blank text never becomes a row.
+    // `keys` are typed one at a time; `finish` is "return", "tab" or "save" (the save click).
     function test_typedModelName_data() {
         return [
-            { tag: "known name in lower case", typed: "kr210m", returns: 1, rows: 6,
+            { tag: "lower case, Return", keys: "kr210m", finish: "return", rows: 6,
               shown: "KR210M", model: "KR210M", code: 0 },
-            { tag: "known name as listed", typed: "KR560M", returns: 1, rows: 6, shown: "KR560M",
-              model: "KR560M", code: 5 },
-            { tag: "unknown name", typed: "KR999X", returns: 2, rows: 7, shown: "KR999X",
-              model: "KR330M" },
-            { tag: "empty text", typed: "", returns: 2, rows: 6, shown: "", model: "KR330M" },
-            { tag: "blank text", typed: "   ", returns: 2, rows: 6, shown: "", model: "KR330M" },
+            { tag: "as listed, Return", keys: "KR560M", finish: "return", rows: 6,
+              shown: "KR560M", model: "KR560M", code: 5 },
+            { tag: "trailing blank, Return", keys: "KR210M ", finish: "return", rows: 6,
+              shown: "KR210M", model: "KR210M", code: 0 },
+            { tag: "mixed case, Tab", keys: "Kr470t", finish: "tab", rows: 6, shown: "KR470T",
+              model: "KR470T", code: 4 },
+            { tag: "completed by the box, Tab", keys: "kr330t", finish: "tab", rows: 6,
+              shown: "KR330T", model: "KR330T", code: 2 },
+            { tag: "blanks around it, left by the save click", keys: " kr470m  ", finish: "save",
+              rows: 6, shown: "KR470M", model: "KR470M", code: 3 },
+            // Leaving the box with the model in use is no new choice: only its spelling changes.
+            { tag: "the current model, Tab", keys: "kr330m", finish: "tab", rows: 6,
+              shown: "KR330M", model: "KR330M" },
+            { tag: "unknown name, two Returns", keys: "KR999X", finish: "return", returns: 2,
+              rows: 7, shown: "KR999X", model: "KR330M",
+              note: "KR999X is not a model: exports stay KR330M" },
+            { tag: "unknown name, Tab", keys: "KR999X", finish: "tab", rows: 6, shown: "KR999X",
+              model: "KR330M", note: "KR999X is not a model: exports stay KR330M" },
+            { tag: "empty text", keys: "", finish: "return", returns: 2, rows: 6, shown: "",
+              model: "KR330M", note: "The Model box is empty: exports stay KR330M" },
+            { tag: "blank text", keys: "   ", finish: "return", returns: 2, rows: 6, shown: "",
+              model: "KR330M", note: "The Model box is empty: exports stay KR330M" },
         ];
     }
 
     function test_typedModelName(data) {
         var combo = control("columnModelSelection");
+        var folder = ExportFiles.newFolder();
         DiagnosticLog.take();
 
-        typeInto(combo.contentItem, data.typed);
-        if (data.typed === "")
+        typeInto(combo.contentItem, data.keys);
+        if (data.keys === "")
             keyClick(Qt.Key_Backspace);
-        for (var i = 0; i < data.returns; ++i)
-            keyClick(Qt.Key_Return);
+        SaveDialogs.answerWith(folder + "/typed.xglc");
+        if (data.finish === "save") {
+            mouseClick(control("saveBtnEase"));
+        } else {
+            var returns = data.returns === undefined ? 1 : data.returns;
+            for (var i = 0; i < returns; ++i)
+                keyClick(data.finish === "tab" ? Qt.Key_Tab : Qt.Key_Return);
+            verify(data.finish !== "tab" || !combo.activeFocus, "Tab did not leave the box");
+        }
 
         compare(combo.count, data.rows);
         compare(combo.editText.trim(), data.shown);
@@ -482,10 +511,15 @@ WindowTestCase {
                 : ["Model changed to  " + data.model + "  (code " + data.code + " )"]);
         compare(ControllerReference.stateOf(control("velarix")).model, data.model);
         compare(control("coveragePreview").modelName, data.model);
+        compare(window.modelNote, data.note === undefined ? "" : data.note);
+        if (data.note !== undefined) {
+            var message = control("designMessage");
+            verify(message.visible, "the note is not shown");
+            verify(message.text.indexOf(data.note) !== -1, message.text);
+        }
 
-        var folder = ExportFiles.newFolder();
-        SaveDialogs.answerWith(folder + "/typed.xglc");
-        mouseClick(control("saveBtnEase"));
+        if (data.finish !== "save")
+            mouseClick(control("saveBtnEase"));
         compare(SaveDialogs.dialogs().length, 1, "save dialogs opened");
         var proposed = SaveDialogs.dialogs()[0].fileName;
         verify(proposed.indexOf("-Velarix_" + data.model + "_custom.xglc") !== -1, proposed);
@@ -496,6 +530,7 @@ WindowTestCase {
         verify(saved.length > 0, "nothing saved");
         verify(saved === ExportFiles.bytes(folder + "/reference.xglc"),
                "the saved file is not the exporter's for " + data.model);
+        compare(combo.editText.trim(), data.shown, "after the save");
     }
 
     // Applying a steering (a fitted state, an opened design) moves the controls as a user would:
@@ -520,5 +555,63 @@ WindowTestCase {
         compare(linesStartingWith("Model changed"), []);
         compare(held.focalMin, 25);
         compare(ControllerReference.stateOf(control("velarix")).focalMin, 25);
+    }
+
+    // The corner's messages never cover the Model box, at the minimum size either: one that would
+    // reach down to it keeps to its right.
+    function test_messageNeverCoversModelBox_data() {
+        return [
+            { tag: "minimum size, long message", width: 450, height: 320, long: true },
+            { tag: "minimum size, model note", width: 450, height: 320, note: "KR999X" },
+            { tag: "opening size, long message", width: 640, height: 400, long: true },
+            { tag: "opening size, short message", width: 640, height: 400, long: false },
+        ];
+    }
+
+    function test_messageNeverCoversModelBox(data) {
+        window.width = data.width;
+        window.height = data.height;
+        var combo = control("columnModelSelection");
+        if (data.note !== undefined) {
+            typeInto(combo.contentItem, data.note);
+            keyClick(Qt.Key_Tab);
+        } else {
+            window.showCornerMessage(data.long
+                ? "stage-left-gallery-revision-3.velarix was not opened: \"audience\": the "
+                  + "audience zone must lie from 1 m to 40 m in front of the column. Nothing was "
+                  + "changed. Correct the design's audience zone in a text editor, or save the "
+                  + "design again from the window once its zone is set."
+                : "Saved x.xglc.", data.long);
+        }
+        var message = control("designMessage");
+        tryVerify(function () { return message.opened; }, 5000, "the message did not open");
+        var box = combo.mapToItem(window.contentItem, 0, 0);
+        var overlaps = message.x < box.x + combo.width && box.x < message.x + message.width
+                && message.y < box.y + combo.height && box.y < message.y + message.height;
+        verify(!overlaps, "the message (" + [message.x, message.y, message.width, message.height]
+               + ") covers the Model box (" + [box.x, box.y, combo.width, combo.height] + ")");
+        verify(message.x >= 0 && message.x + message.width <= window.width,
+               "off the window: " + [message.x, message.width, window.width]);
+    }
+
+    // The coverage window opens beside this one: right of it, else left of it, else at the
+    // screen's far edge, where it covers the least.
+    function test_coverageWindowBeside() {
+        window.x = 0;
+        compare(window.besideX(300, 0, 1280), window.width + 8);
+        window.x = 1280 - window.width;
+        compare(window.besideX(300, 0, 1280), window.x - 8 - 300);
+        window.x = 0;
+        compare(window.besideX(1240, 0, 1280), 40);
+        window.x = 600;
+        compare(window.besideX(1240, 0, 1280), 0);
+
+        window.x = 20;
+        window.openCoverageWindow();
+        var coverageWindow = control("coverageWindowLoader").item;
+        tryVerify(function () { return coverageWindow.visible; }, 5000);
+        compare(coverageWindow.x, window.besideX(coverageWindow.width, 0,
+                                                 Screen.desktopAvailableWidth));
+        coverageWindow.close();
     }
 }

@@ -335,15 +335,25 @@ WindowTestCase {
         }, 3000, "the dashed distance curve stayed");
     }
 
-    // Typed heights (either decimal separator) are clamped to their ranges and change the level
-    // over distance.
+    // Typed heights (either decimal separator) round to the field's hundredths, are clamped to
+    // their ranges with a note beside the field, and change the level over distance. The
+    // listening height (the ears at a zone's near end) reaches 10 m, as the far end's.
     function test_typedHeights_data() {
         return [
             { tag: "mounting 4,5", row: "mountingHeight", typed: "4,5", accepted: 4.5 },
-            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10 },
-            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5 },
+            { tag: "mounting 3.456 rounds", row: "mountingHeight", typed: "3.456",
+              accepted: 3.46 },
+            { tag: "mounting 3,455 rounds up", row: "mountingHeight", typed: "3,455",
+              accepted: 3.46 },
+            { tag: "mounting 12 is clamped", row: "mountingHeight", typed: "12", accepted: 10,
+              note: "clamped to 10.00" },
+            { tag: "mounting 0.2 is raised", row: "mountingHeight", typed: "0.2", accepted: 0.5,
+              note: "clamped to 0.50" },
             { tag: "listening 0", row: "listeningHeight", typed: "0", accepted: 0 },
-            { tag: "listening 3.5 is clamped", row: "listeningHeight", typed: "3.5", accepted: 3 },
+            { tag: "listening 5.5 on a balcony", row: "listeningHeight", typed: "5.5",
+              accepted: 5.5 },
+            { tag: "listening -1 is clamped", row: "listeningHeight", typed: "-1", accepted: 0,
+              note: "clamped to 0.00" },
         ];
     }
 
@@ -360,6 +370,40 @@ WindowTestCase {
         compare(field.text, data.accepted.toFixed(2));
         compare(coverageControl(coverageWindow, data.row + "Slider").value, data.accepted);
         compare(levelsSpy.count, 1, "one recomputation");
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+    }
+
+    // The zone's distances and far-end ear height follow the same rule at their resolutions: what
+    // the field shows is what the zone (and so the next design) holds.
+    function test_typedZoneValues_data() {
+        return [
+            { tag: "far 17.777 rounds to 17.8", row: "zoneFar", key: "far", typed: "17.777",
+              accepted: 17.8, decimals: 1 },
+            { tag: "far 17,74 rounds to 17.7", row: "zoneFar", key: "far", typed: "17,74",
+              accepted: 17.7, decimals: 1 },
+            { tag: "near 0.5 is raised", row: "zoneNear", key: "near", typed: "0.5",
+              accepted: 1, decimals: 1, note: "clamped to 1.0" },
+            { tag: "far 45 is lowered", row: "zoneFar", key: "far", typed: "45", accepted: 40,
+              decimals: 1, note: "clamped to 40.0" },
+            { tag: "far-end ears -1 is raised", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "-1", accepted: 0, decimals: 2,
+              note: "clamped to 0.00" },
+            { tag: "far-end ears 3.456", row: "zoneFarListeningHeight",
+              key: "farListeningHeight", typed: "3.456", accepted: 3.46, decimals: 2 },
+        ];
+    }
+
+    function test_typedZoneValues(data) {
+        var coverageWindow = openCoverage();
+        setZone(coverageWindow, "3", "25", "1,2");
+        typeAndConfirm(coverageControl(coverageWindow, data.row + "Field"), data.typed);
+        compare(coverage().zoneMap[data.key], data.accepted);
+        compare(coverageControl(coverageWindow, data.row + "Field").text,
+                data.accepted.toFixed(data.decimals));
+        compare(coverageControl(coverageWindow, data.row + "Note").text,
+                data.note === undefined ? "" : data.note);
+        compare(control("designDocument").audience[data.key], data.accepted);
     }
 
     function test_draggedMountingHeight() {
@@ -489,6 +533,7 @@ WindowTestCase {
         activate(window);
         typeAndConfirm(control("balanceVal"), "0,4");
         activate(coverageWindow);
+        setZone(coverageWindow, "3", "25", "1,2");
 
         var folder = CoverageTesting.newFolder();
         CoverageTesting.answerSaveDialog(folder + "/hall");
@@ -507,6 +552,14 @@ WindowTestCase {
         compare(run.exitCode, 0, run.standardError);
         var hash = CoverageTesting.sha256Of(folder + "/ref.xglc");
         verify(hash.length === 64 && text.indexOf(hash) !== -1, "the EASE hash is not " + hash);
+        // The fitted best without "Fit" pressed: the engine's fit of the model for the zone, as
+        // velarix-report prints it.
+        var best = CoverageTesting.zoneFit(shownState());
+        verify(best.complete);
+        var fitted = "Fitted best: KR470M, focal range " + best.focalMin + " to " + best.focalMax
+                + " %, balance " + best.balance.toFixed(2) + ", spread " + best.spreadDb.toFixed(2)
+                + " dB";
+        verify(text.indexOf(fitted) !== -1, fitted + " not in " + text);
 
         CoverageTesting.answerSaveDialog(folder + "/missing/hall.pdf");
         mouseClick(coverageControl(coverageWindow, "saveReportButton"));
@@ -628,6 +681,158 @@ WindowTestCase {
             text = coverageControl(coverageWindow, "sideViewHover").text;
         }
         verify(/^\d+\.\d m from the column, \d+\.\d m high: (−)?\d+\.\d dB$/.test(text), text);
+    }
+
+    // The texts the coverage window shows: every visible text item under `item` with some text,
+    // with the box its text takes (a line wider than its item counts in full).
+    function shownTexts(scroller, item, found) {
+        if (!item.visible)
+            return found;
+        if (typeof item.text === "string" && item.text !== "" && item.truncated !== undefined
+                && item.lineCount !== undefined) {
+            var width = Math.max(item.width, item.contentWidth);
+            var left = item.horizontalAlignment === Text.AlignRight ? item.width - width
+                     : item.horizontalAlignment === Text.AlignHCenter ? (item.width - width) / 2 : 0;
+            var corner = item.mapToItem(scroller.contentItem, left, 0);
+            found.push({ item: item, text: item.text, left: corner.x, top: corner.y,
+                         right: corner.x + width,
+                         bottom: corner.y + Math.max(item.height, item.contentHeight) });
+        }
+        for (var i = 0; i < item.children.length; ++i)
+            shownTexts(scroller, item.children[i], found);
+        return found;
+    }
+
+    function boxIn(scroller, item) {
+        var corner = item.mapToItem(scroller.contentItem, 0, 0);
+        return { left: corner.x, top: corner.y, right: corner.x + item.width,
+                 bottom: corner.y + item.height };
+    }
+
+    function isInside(item, ancestor) {
+        for (var up = item; up !== null; up = up.parent) {
+            if (up === ancestor)
+                return true;
+        }
+        return false;
+    }
+
+    // At every size from the minimum up: no text cut, off the page or over another text or a
+    // plot, the plots clear of each other.
+    function checkLayout(coverageWindow, sizeTag) {
+        var scroller = coverageControl(coverageWindow, "coverageScroller");
+        var plotNames = ["directivityMap", "polarPlot", "distancePlot", "sideView"];
+        var plots = plotNames.map(function (name) { return coverageControl(coverageWindow, name); });
+        var texts = shownTexts(scroller, coverageWindow.contentItem, []);
+        verify(texts.length > 40, sizeTag + ": " + texts.length + " texts");
+        var describe = function (t) {
+            return "\"" + t.text + "\" at " + [t.left, t.top, t.right, t.bottom].map(Math.round);
+        };
+        for (var i = 0; i < texts.length; ++i) {
+            var t = texts[i];
+            verify(!t.item.truncated, sizeTag + ": cut " + describe(t));
+            verify(t.left >= -0.5 && t.right <= scroller.width + 0.5 && t.top >= -0.5
+                   && t.bottom <= scroller.contentHeight + 0.5, sizeTag + ": off the page " + describe(t));
+            for (var j = i + 1; j < texts.length; ++j) {
+                if (isInside(texts[j].item, t.item) || isInside(t.item, texts[j].item))
+                    continue;
+                verify(!overlaps(t, texts[j]), sizeTag + ": " + describe(t) + " over " + describe(texts[j]));
+            }
+            for (var p = 0; p < plots.length; ++p) {
+                if (!isInside(t.item, plots[p]))
+                    verify(!overlaps(t, boxIn(scroller, plots[p])),
+                           sizeTag + ": " + describe(t) + " over " + plotNames[p]);
+            }
+        }
+        for (var a = 0; a < plots.length; ++a) {
+            verify(plots[a].width > 100 && plots[a].height > 100, sizeTag + ": " + plotNames[a]);
+            for (var b = a + 1; b < plots.length; ++b)
+                verify(!overlaps(boxIn(scroller, plots[a]), boxIn(scroller, plots[b])),
+                       sizeTag + ": " + plotNames[a] + " over " + plotNames[b]);
+        }
+    }
+
+    // Where the controls a user aims at stand on the page.
+    function controlPlaces(coverageWindow) {
+        var scroller = coverageControl(coverageWindow, "coverageScroller");
+        var places = {};
+        ["zoneSwitch", "zoneNearField", "fitButton", "fitAllButton", "pinButton",
+         "saveReportButton", "savePictureButton", "saveDataButton", "polarBand", "directivityMap",
+         "distancePlot", "sideView"].forEach(function (name) {
+            var box = boxIn(scroller, coverageControl(coverageWindow, name));
+            places[name] = [box.left, box.top, box.right, box.bottom].map(Math.round).join(",");
+        });
+        return places;
+    }
+
+    // The window fits a 1366 x 768 screen; from its minimum size up nothing is cut or overlaps,
+    // however much the window shows (a design and its message, a zone, a ranking of all models,
+    // a pinned state, a failed save's message), and showing it moves nothing; what does not fit
+    // scrolls with the mouse wheel, and a larger window has larger plots.
+    function test_layoutAtEverySize() {
+        var coverageWindow = openCoverage();
+        verify(coverageWindow.minimumWidth <= 1024 && coverageWindow.minimumHeight <= 700);
+        var sizes = [[coverageWindow.minimumWidth, coverageWindow.minimumHeight], [1100, 760],
+                     [1240, 920], [1600, 1100]];
+        var quiet = [];
+        for (var s = 0; s < sizes.length; ++s) {
+            coverageWindow.width = sizes[s][0];
+            coverageWindow.height = sizes[s][1];
+            tryCompare(coverageWindow.contentItem, "height", sizes[s][1]);
+            waitForRendering(coverageWindow.contentItem, 100);
+            checkLayout(coverageWindow, sizes[s].join(" x ") + " quiet");
+            quiet.push(controlPlaces(coverageWindow));
+        }
+
+        // Everything the window can show at once.
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery-with-a-long-design-name.velarix";
+        // The model's steps as many as before: a longer steps table moves what is under it.
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR330M",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, notes: "Gallery, aimed below the balcony front",
+            audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        activate(coverageWindow);
+        mouseClick(coverageControl(coverageWindow, "fitAllButton"));
+        tryVerify(function () { return coverage().fitRanking.length === 6; }, 20000, "no ranking");
+        mouseClick(coverageControl(coverageWindow, "pinButton"));
+        CoverageTesting.answerSaveDialog(folder + "/missing/gallery.csv");
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(coverage().messageIsError);
+        verify(coverageControl(coverageWindow, "designLine").text !== "");
+
+        var scroller = coverageControl(coverageWindow, "coverageScroller");
+        var sideViewHeights = [];
+        for (s = sizes.length - 1; s >= 0; --s) {
+            coverageWindow.width = sizes[s][0];
+            coverageWindow.height = sizes[s][1];
+            tryCompare(coverageWindow.contentItem, "height", sizes[s][1]);
+            waitForRendering(coverageWindow.contentItem, 100);
+            var tag = sizes[s].join(" x ") + " busy";
+            checkLayout(coverageWindow, tag);
+            if (sizes[s][0] === 1240 && sizes[s][1] === 920)
+                compare(scroller.contentHeight, scroller.height, "the opening size scrolls");
+            var places = controlPlaces(coverageWindow);
+            for (var name in places)
+                compare(places[name], quiet[s][name], tag + ": " + name + " moved");
+            sideViewHeights.unshift(coverageControl(coverageWindow, "sideView").height);
+        }
+        verify(sideViewHeights[3] > sideViewHeights[0], "the side view did not grow");
+
+        // At the minimum the page scrolls to the side view's bottom with the wheel.
+        verify(scroller.contentHeight > scroller.height);
+        compare(scroller.contentY, 0);
+        for (var turn = 0; turn < 40 && !scroller.atYEnd; ++turn) {
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120);
+            wait(20);
+        }
+        verify(scroller.atYEnd, "the wheel did not scroll to the end");
+        var sideViewBox = boxIn(scroller, coverageControl(coverageWindow, "sideView"));
+        verify(sideViewBox.bottom <= scroller.contentY + scroller.height + 0.5);
+        coverageWindow.width = 1240;
+        coverageWindow.height = 920;
     }
 
     // The spread shown is the engine's for the state the controller holds, live while steering;
@@ -770,5 +975,100 @@ WindowTestCase {
                 { near: 5.5, far: 20.5, farListeningHeight: 2.2 });
         mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
         verify(!control("designDocument").hasAudience);
+    }
+
+    // With a zone on screen that cannot be (red), Save design and Save report write nothing and
+    // say why, instead of writing the last valid zone or none; switched off, the design saves.
+    function test_invalidZoneIsNotSaved() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        typeAndConfirm(coverageControl(coverageWindow, "zoneNearField"), "30");
+        verify(coverageControl(coverageWindow, "zoneProblem").visible);
+        var why = "the audience zone on screen cannot be (the near distance must be less than the "
+                + "far distance). Correct it or switch the zone off.";
+
+        CoverageTesting.answerSaveDialog(folder + "/report.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        compare(coverageControl(coverageWindow, "saveMessage").text,
+                "The report was not saved: " + why);
+        verify(coverage().messageIsError);
+
+        activate(window);
+        CoverageTesting.answerSaveDialog(folder + "/changed.velarix");
+        window.saveDesign();
+        compare(control("designDocument").message, "The design was not saved: " + why);
+        compare(control("designDocument").save(folder + "/changed.velarix"), false);
+        verify(!CoverageTesting.dialogAnswered(), "a save dialog opened");
+        compare(CoverageTesting.entries(folder), ["gallery.velarix"]);
+
+        activate(coverageWindow);
+        mouseClick(coverageControl(coverageWindow, "zoneSwitch"));
+        verify(control("designDocument").save(folder + "/changed.velarix"));
+        verify(CoverageTesting.readText(folder + "/changed.velarix").indexOf("audience") === -1);
+    }
+
+    // The designs' shortcuts work while the coverage window has the focus: Ctrl+E exports as the
+    // main window's button does, Ctrl+S saves the design.
+    function test_shortcutsFromTheCoverageWindow() {
+        var coverageWindow = openCoverage();
+        var folder = CoverageTesting.newFolder();
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.xglc");
+        keySequence("Ctrl+E");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+E opened no save dialog");
+        activate(coverageWindow);
+        CoverageTesting.answerSaveDialog(folder + "/from-coverage.velarix");
+        keySequence("Ctrl+S");
+        verify(CoverageTesting.dialogAnswered(), "Ctrl+S opened no save dialog");
+        compare(CoverageTesting.entries(folder), ["from-coverage.velarix", "from-coverage.xglc"]);
+        var run = CoverageTesting.runExporter(["--output", folder + "/reference.xglc"]);
+        compare(run.exitCode, 0, run.standardError);
+        verify(CoverageTesting.readText(folder + "/from-coverage.xglc")
+               === CoverageTesting.readText(folder + "/reference.xglc"));
+    }
+
+    // Once the state, a height or the zone differs from the design as opened or saved, the
+    // coverage window names it "(modified)" and a report says so; back as it was, or saved, it
+    // is not.
+    function test_modifiedDesign() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/gallery.velarix";
+        verify(CoverageTesting.writeText(path, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(path);
+        var coverageWindow = openCoverage();
+        var designLine = coverageControl(coverageWindow, "designLine");
+        compare(designLine.text, "Design gallery");
+
+        window.applySteering(4, 10, 80, 0.5);
+        compare(designLine.text, "Design gallery (modified)");
+        CoverageTesting.answerSaveDialog(folder + "/changed.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(/Design: gallery \(modi(fi|\ufb01)ed since saved\)/.test(
+                   CoverageTesting.pdfText(folder + "/changed.pdf")), "the report's design line");
+
+        window.applySteering(4, 10, 80, -0.25);
+        compare(designLine.text, "Design gallery");
+        coverage().mountingHeight = 3.5;
+        compare(designLine.text, "Design gallery (modified)");
+        coverage().mountingHeight = 3;
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "zoneFarField"), "22");
+        compare(designLine.text, "Design gallery (modified)");
+
+        verify(control("designDocument").save(folder + "/gallery-b.velarix"));
+        compare(designLine.text, "Design gallery-b");
+        CoverageTesting.answerSaveDialog(folder + "/saved.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        var text = CoverageTesting.pdfText(folder + "/saved.pdf");
+        verify(text.indexOf("Design: gallery-b") !== -1 && !/since saved/.test(text), text);
     }
 }

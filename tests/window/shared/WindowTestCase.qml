@@ -62,6 +62,12 @@ TestCase {
         return found;
     }
 
+    // Keys go to the active window: after a dialog, the main window takes them again.
+    function reactivate() {
+        window.requestActivate();
+        tryVerify(function () { return window.active; }, 5000, "the window is not active again");
+    }
+
     // The diagnostic lines since the last call that start with prefix.
     function linesStartingWith(prefix) {
         return DiagnosticLog.take().filter(function (line) {

@@ -1,17 +1,14 @@
-// The coverage window's three drawings, painted with QPainter from a CoverageModel:
-// - DirectivityMapView: level over elevation (-90 to +90 degrees, up is positive) and the 30
-//   bands on a logarithmic frequency axis, coloured from 0 to -30 dB, with its colour legend and
-//   the polar plot's band marked;
-// - PolarPlotView: the vertical polar at the model's polar band, rings every 6 dB to -30 dB;
-// - DistancePlotView: the level over distance (1 to 40 m) with a shaded band of +-3 dB around its
-//   median, and the audience zone shaded;
-// - SideViewPlot: the level over the vertical section in front of the column (0.5 to 40 m, floor
-//   to 10 m) at equal scale on both axes, coloured from 0 to -40 dB with its legend, with the
-//   column to scale, the floor, the ear height, the audience zone and the pinned state's -6 dB
+// The coverage window's four plots as Qt Quick items: each draws one of the plots layer's
+// drawings (plots/coverageplots.h, plots/sectionmap.h) from what its CoverageModel holds, and
+// repaints (update()) whenever the model's levels, pinned reference, polar band or side view
+// change; painting only reads the levels the model already holds.
+// - DirectivityMapView: the directivity map, the polar plot's band marked;
+// - PolarPlotView: the vertical polar at the model's polar band;
+// - DistancePlotView: the level over distance with its band around the median and the zone;
+// - SideViewPlot: the level over the section in front of the column, coloured from 0 to -40 dB,
+//   with the column, the floor, the ear height, the audience zone and the pinned state's -6 dB
 //   outline.
-// The polar and distance plots draw the pinned reference dashed. Each view repaints (update())
-// whenever the model's levels, pinned curve or polar band change; painting only reads the levels
-// the model already holds.
+// The polar and distance plots draw the pinned reference dashed.
 #pragma once
 
 #include <QPointer>
@@ -21,12 +18,6 @@
 
 class CoverageModel;
 class QPainter;
-
-// The drawings themselves, into any rectangle of any painter (a view, a picture, a report page).
-void drawDirectivityMap(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
-void drawPolarPlot(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
-void drawDistancePlot(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
-void drawSideView(QPainter &painter, const QRectF &rect, const CoverageModel &coverage);
 
 class CoveragePlot : public QQuickPaintedItem
 {
@@ -49,7 +40,7 @@ signals:
     void coverageChanged();
 
 protected:
-    // Draws the view; called only with a model.
+    // Draws the view into (0, 0, width, height); called only with a model.
     virtual void draw(QPainter &painter, const CoverageModel &coverage) = 0;
 
 private:
@@ -96,13 +87,19 @@ protected:
 class SideViewPlot : public CoveragePlot
 {
     Q_OBJECT
+    // The height at which the map fills the view's width, for the window's layout.
+    Q_PROPERTY(qreal fittingHeight READ fittingHeight NOTIFY fittingHeightChanged)
 
 public:
-    using CoveragePlot::CoveragePlot;
+    explicit SideViewPlot(QQuickItem *parent = nullptr);
 
     // What the picture shows at the view's point (x, y): distance, height and level; empty
     // outside the section or without a picture.
     Q_INVOKABLE QString describePoint(qreal x, qreal y) const;
+    qreal fittingHeight() const;
+
+signals:
+    void fittingHeightChanged();
 
 protected:
     void draw(QPainter &painter, const CoverageModel &coverage) override;
