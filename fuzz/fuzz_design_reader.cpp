@@ -74,7 +74,7 @@ void checkValuesAsWritten(const QByteArray &text, const Design &design)
 }
 
 // Applied as the window applies it: the controller holds what it accepts of each value, and says
-// so for each value it did not take as it was.
+// so, one line each, for each value it did not take as it was.
 void checkApplied(const Design &design)
 {
     Velarix controller;
@@ -87,15 +87,15 @@ void checkApplied(const Design &design)
                            controller.balance(), controller.height()};
     const double requested[] = {design.focalMin, design.focalMax, design.balance,
                                 design.columnHeight};
-    int changed = 0;
+    // In the order the values are set, in the words the command line uses too.
+    const char *const keys[] = {"focalMin", "focalMax", "balance", "columnHeight"};
+    QStringList expected;
     for (int i = 0; i < 4; ++i) {
         FUZZ_REQUIRE(held[i] == accepted[i]);
-        changed += held[i] != requested[i];
+        if (held[i] != requested[i])
+            expected << designAdjustment(keys[i], requested[i], held[i]);
     }
-    FUZZ_REQUIRE(adjustments.size() == changed);
-    for (const QString &line : adjustments)
-        FUZZ_REQUIRE(line.contains(QLatin1String(" was adjusted to ")) &&
-                     !line.contains(QLatin1Char('\n')));
+    FUZZ_REQUIRE(adjustments == expected);
 }
 
 } // namespace
