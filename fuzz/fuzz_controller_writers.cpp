@@ -1,17 +1,21 @@
-// Fuzz target: the controller under any sequence of parameter changes, with both writers after
-// every change.
+// Fuzz target: the controller under any sequence of parameter changes, then both writers.
 //
 // The input is a sequence of operations: an operation byte followed by its argument, taken raw
 // from the input (a model code as one signed byte or as four bytes, a value as the eight bytes of
 // a double, so NaN, both infinities, huge, tiny and negative values and -0.0 all occur). After
-// every operation the controller's state is checked, and both texts are written twice: through
-// the controller into the program's buffer, and through the writer functions into a buffer of
-// exactly the capacity that the input last chose, which a text either fits whole or not at all.
+// every operation the controller's state is checked. The texts depend on nothing but the state
+// the controller exports (the writers keep nothing from one call to the next, and the program's
+// buffer is filled with stale bytes before each), so a text can only break where the sequence
+// leaves the state: there both texts are written twice, through the controller into the
+// program's buffer, and through the writer functions into a buffer of exactly the capacity that
+// the input last chose, which a text either fits whole or not at all. A state that a sequence
+// passes through is where a shorter input ends.
 #include "controller/velarix.h"
 #include "core/steering.h"
 #include "export/exportfile.h"
 #include "export/writers.h"
 #include "exportchecks.h"
+#include "fuzzinput.h"
 
 #include <QtGlobal>
 
@@ -30,27 +34,6 @@ void countAndDiscard(QtMsgType, const QMessageLogContext &, const QString &)
 {
     ++messageCount;
 }
-
-// Takes the operations and their arguments from the front of the input.
-class InputReader
-{
-public:
-    InputReader(const std::uint8_t *data, std::size_t size) : data(data), size(size) {}
-
-    template <typename T> bool take(T *value)
-    {
-        if (size < sizeof(T))
-            return false;
-        std::memcpy(value, data, sizeof(T));
-        data += sizeof(T);
-        size -= sizeof(T);
-        return true;
-    }
-
-private:
-    const std::uint8_t *data;
-    std::size_t size;
-};
 
 enum Operation : std::uint8_t
 {
@@ -136,6 +119,8 @@ char *exactBuffer(std::size_t capacity)
 void checkBoundedWriter(const Velarix &controller, ExportFormat format, std::string_view whole,
                         std::size_t capacity)
 {
+    if (capacity == kFileContentSize)
+        return; // the call the controller made just now, with the same arguments
     char *buffer = exactBuffer(capacity);
     std::memset(buffer, 0xa5, capacity);
     const bool fits = fillExportText(controller.exportSubject(), format, buffer, capacity);
@@ -166,6 +151,70 @@ void checkTexts(Velarix &controller, std::size_t capacity)
     checkBoundedWriter(controller, ExportFormat::Catt, catt, capacity);
 }
 
+// Applies one operation and checks what it did; false when the input ends inside its argument.
+bool applyOperation(Velarix &controller, FuzzInput &input, std::uint8_t operation,
+                    std::size_t *capacity)
+{
+    std::int8_t smallCode = 0;
+    std::int32_t code = 0;
+    std::uint32_t requestedCapacity = 0;
+    double value = 0;
+    const ArrayModel *modelBefore = &controller.model();
+    switch (operation % kOperationCount) {
+    case SmallModelCode:
+        if (!input.take(&smallCode))
+            return false;
+        FUZZ_REQUIRE(controller.updateModel(smallCode) == smallCode);
+        code = smallCode;
+        break;
+    case AnyModelCode:
+        if (!input.take(&code))
+            return false;
+        FUZZ_REQUIRE(controller.updateModel(code) == code);
+        break;
+    case FocalMin:
+        if (!input.take(&value))
+            return false;
+        FUZZ_REQUIRE(sameValue(controller.updateFocalMin(value), controller.focalRangeMin()));
+        break;
+    case FocalMax:
+        if (!input.take(&value))
+            return false;
+        FUZZ_REQUIRE(sameValue(controller.updateFocalMax(value), controller.focalRangeMax()));
+        break;
+    case Balance:
+        if (!input.take(&value))
+            return false;
+        FUZZ_REQUIRE(sameValue(controller.updateSpatialBalance(value), controller.balance()));
+        FUZZ_REQUIRE(std::isnan(value) == std::isnan(controller.balance()));
+        break;
+    case ColumnHeight:
+        if (!input.take(&value))
+            return false;
+        FUZZ_REQUIRE(sameValue(controller.updateColumnHeight(value), controller.height()));
+        break;
+    case RecomputeGains:
+        controller.zuzuRividazeGains();
+        break;
+    case CheckParameters:
+        controller.checkParams();
+        break;
+    case WriterCapacity:
+        if (!input.take(&requestedCapacity))
+            return false;
+        *capacity = requestedCapacity % (kFileContentSize + 1);
+        break;
+    }
+    // A code outside the catalogue changes nothing; one inside selects its record.
+    const bool modelOperation = operation % kOperationCount == SmallModelCode ||
+                                operation % kOperationCount == AnyModelCode;
+    if (modelOperation)
+        FUZZ_REQUIRE(code >= 0 && code < kModelCount ? &controller.model() == &kArrayModels[code]
+                                                     : &controller.model() == modelBefore);
+
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -176,73 +225,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    InputReader input(data, size);
+    FuzzInput input(data, size);
     Velarix controller;
     std::size_t capacity = kFileContentSize;
     checkControllerState(controller);
 
     std::uint8_t operation = 0;
     for (int count = 0; count < kMaxOperations && input.take(&operation); ++count) {
-        std::int8_t smallCode = 0;
-        std::int32_t code = 0;
-        std::uint32_t requestedCapacity = 0;
-        double value = 0;
-        const ArrayModel *modelBefore = &controller.model();
-        switch (operation % kOperationCount) {
-        case SmallModelCode:
-            if (!input.take(&smallCode))
-                return 0;
-            FUZZ_REQUIRE(controller.updateModel(smallCode) == smallCode);
-            code = smallCode;
+        if (!applyOperation(controller, input, operation, &capacity))
             break;
-        case AnyModelCode:
-            if (!input.take(&code))
-                return 0;
-            FUZZ_REQUIRE(controller.updateModel(code) == code);
-            break;
-        case FocalMin:
-            if (!input.take(&value))
-                return 0;
-            FUZZ_REQUIRE(sameValue(controller.updateFocalMin(value), controller.focalRangeMin()));
-            break;
-        case FocalMax:
-            if (!input.take(&value))
-                return 0;
-            FUZZ_REQUIRE(sameValue(controller.updateFocalMax(value), controller.focalRangeMax()));
-            break;
-        case Balance:
-            if (!input.take(&value))
-                return 0;
-            FUZZ_REQUIRE(sameValue(controller.updateSpatialBalance(value), controller.balance()));
-            FUZZ_REQUIRE(std::isnan(value) == std::isnan(controller.balance()));
-            break;
-        case ColumnHeight:
-            if (!input.take(&value))
-                return 0;
-            FUZZ_REQUIRE(sameValue(controller.updateColumnHeight(value), controller.height()));
-            break;
-        case RecomputeGains:
-            controller.zuzuRividazeGains();
-            break;
-        case CheckParameters:
-            controller.checkParams();
-            break;
-        case WriterCapacity:
-            if (!input.take(&requestedCapacity))
-                return 0;
-            capacity = requestedCapacity % (kFileContentSize + 1);
-            break;
-        }
-        // A code outside the catalogue changes nothing; one inside selects its record.
-        const bool modelOperation = operation % kOperationCount == SmallModelCode ||
-                                    operation % kOperationCount == AnyModelCode;
-        if (modelOperation)
-            FUZZ_REQUIRE(code >= 0 && code < kModelCount
-                             ? &controller.model() == &kArrayModels[code]
-                             : &controller.model() == modelBefore);
-
         checkControllerState(controller);
-        checkTexts(controller, capacity);
     }
+    checkTexts(controller, capacity);
     return 0;
 }

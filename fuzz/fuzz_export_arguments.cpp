@@ -1,23 +1,34 @@
-// Fuzz target: the argument handling of velarix-export.
+// Fuzz target: the export path of velarix-export, from its argument vector to the files.
 //
-// The input is decoded into a short argument vector, each argument either one of the exporter's
-// real option names, one of the values they take (and some that they refuse), an option joined
-// to a value with "=", or raw text. The exporter runs in a scratch folder as the current folder,
-// exactly as its main() runs it, with a valid design at hand for --design. Whatever the
-// arguments, it must end with status 0 having delivered complete exports, coverage files,
-// designs or an identified state, or with a one-line error and status 1 (a file could not be
-// written, or no state writes the file to identify) or 2 (bad input, nothing written); never
-// crash, and never leave a partial, temporary or unexpected file behind. The scratch folder is
-// checked and emptied after every run.
+// The input is decoded into a short argument vector (arguments.h). The exporter runs in a scratch
+// folder as the current folder, exactly as its main() runs it, with a valid design at hand for
+// --design. Whatever the arguments, it must end with status 0 having delivered complete exports,
+// coverage files, designs or an identified state, or with a one-line error and status 1 (a file
+// could not be written, or no state writes the file to identify) or 2 (bad input, nothing
+// written); never crash, and never leave a partial, temporary or unexpected file behind. The
+// scratch folder is checked and emptied after every run.
 //
-// Paths stay inside the scratch folder: the decoding (not the exporter) turns absolute paths
-// into relative ones and takes ".." apart. A crash while the exporter runs is saved relative to
-// the scratch folder unless -artifact_prefix is absolute (scripts/fuzz.sh makes it so).
+// The run's long computations are given cheap stand-ins (ExportComputations), so that every input
+// takes about a millisecond: --fit evaluates the one state the request starts from over its zone
+// (in its room, as --assess does, with the spill limit applied to that state) instead of
+// searching every state, --assess is that same evaluation, and --coverage writes a line per file
+// in place of the prediction, except the zone's files (levels and STI), which are that state's
+// real evaluation. Each column's power and each column, zone and room are prepared once (as the
+// coverage window does on a height, zone or room change) and kept for the inputs that name them
+// again. The search and the prediction themselves are tested in the normal suite, against brute
+// force and closed forms.
+#include "arguments.h"
 #include "cli/exportcli.h"
-#include "cli/exportoptions.h"
+#include "core/catalogue.h"
+#include "core/steering.h"
+#include "coverage/columnpower.h"
+#include "coverage/coveragefield.h"
+#include "coverage/room.h"
 #include "design/design.h"
+#include "export/coveragefiles.h"
 #include "export/exportformat.h"
 #include "exportchecks.h"
+#include "scratchfolder.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,193 +37,184 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
-
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
 void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// The values that the options take, each kind with values inside, at and beyond its limits and
-// some that are refused.
-constexpr const char *kModels[] = {"KR210M", "kr330m", "KR330T", "KR470M", "KR470T", "KR560M",
-                                   "KR999",  "0",      "5",      "6",      "-1",     ""};
-constexpr const char *kNumbers[] = {
-    "0",     "12.5", "25.4",  "-5",   "49.9", "150",  "1.7976931348623157e308",
-    "1e999", "-0",   "0.125", "-0.5", "1",    "1.01", "nan",
-    "inf",   "12,5", "0x10",  " 5",   ""};
-constexpr const char *kFormats[] = {"ease", "catt", "EASE", ""};
-constexpr const char *kTexts[] = {"Stage left", "", "B\u00fchne \"links\"", "line\nbreak",
-                                  "\\u0000"};
-
-// The design that every run finds in the scratch folder, for --design to read.
-constexpr char kDesignName[] = "in.velarix";
-constexpr char kDesignText[] =
-    R"({"format": "velarix-design", "version": 1, "model": "KR470T", "focalMin": 10,)"
-    R"( "focalMax": 80, "balance": -0.25, "columnHeight": 2.3, "mountingHeight": 2.5,)"
-    R"( "listeningHeight": 1.2, "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)"
-    R"( "notes": "Stage left"})";
-constexpr const char *kPaths[] = {
-    "out.xglc", "out.cta",      "out.CTA",     "out",         "-",          "sub",
-    "sub/",     "sub/out.xglc", "sub/out.cta", ".",           "./out.xglc", "missing/out.xglc",
-    "log.txt",  "out.xglc.tmp", "in.velarix",  "out.velarix", "col",        ""};
-
-// The exporter's own options (from its option table, so that a new option is fuzzed too) and a
-// few words that are not options.
-struct Option
-{
-    QString name;
-    OptionValue takes;
-};
-
-const std::vector<Option> &options()
-{
-    static const std::vector<Option> all = [] {
-        std::vector<Option> list;
-        for (int i = 0; i < kExportOptionCount; ++i)
-            list.push_back({QString::fromStdString(optionFlag(kExportOptions[i].id)),
-                            kExportOptions[i].value});
-        list.push_back({QStringLiteral("-"), OptionValue::none});
-        list.push_back({QStringLiteral("--"), OptionValue::none});
-        list.push_back({QStringLiteral("--colour"), OptionValue::format});
-        list.push_back({QStringLiteral("-m"), OptionValue::model});
-        return list;
-    }();
-    return all;
-}
-
-template <typename T, std::size_t N> const T &pick(const T (&table)[N], std::uint8_t index)
-{
-    return table[index % N];
-}
-
-QString valueOf(OptionValue kind, std::uint8_t index)
-{
-    switch (kind) {
-    case OptionValue::model:
-        return QString::fromLatin1(pick(kModels, index));
-    case OptionValue::number:
-        return QString::fromLatin1(pick(kNumbers, index));
-    case OptionValue::format:
-        return QString::fromLatin1(pick(kFormats, index));
-    case OptionValue::text:
-        return QString::fromUtf8(pick(kTexts, index));
-    case OptionValue::path:
-    case OptionValue::none:
-        break;
-    }
-    return QString::fromLatin1(pick(kPaths, index));
-}
-
-// Takes bytes from the front of the input; zero once it is used up.
-class InputReader
+// Evaluators built once per key and kept while the inputs name it again (the fuzzer's values come
+// from small tables, so most do); the one named least recently goes first.
+template <typename Key, typename Evaluator, std::size_t kKept> class Kept
 {
 public:
-    InputReader(const std::uint8_t *data, std::size_t size) : data(data), size(size) {}
-
-    bool atEnd() const { return size == 0; }
-    std::uint8_t byte()
+    template <typename Build> const Evaluator &get(const Key &key, Build build)
     {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    QString rawText()
-    {
-        std::size_t length = byte() % 40;
-        if (length > size)
-            length = size;
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(length));
-        data += length;
-        size -= length;
-        return text;
+        const auto found = std::find_if(recent.begin(), recent.end(),
+                                        [&key](const Entry &entry) { return entry.key == key; });
+        if (found != recent.end()) {
+            std::rotate(recent.begin(), found, found + 1);
+            return *recent.front().evaluator;
+        }
+        if (recent.size() == kKept)
+            recent.pop_back();
+        recent.push_front({key, build()});
+        return *recent.front().evaluator;
     }
 
 private:
-    const std::uint8_t *data;
-    std::size_t size;
+    struct Entry
+    {
+        Key key;
+        std::unique_ptr<Evaluator> evaluator;
+    };
+    std::deque<Entry> recent;
 };
 
-// Keeps every path that an argument could name inside the current folder.
-QString confined(QString argument)
+bool operator==(const AudienceZone &a, const AudienceZone &b)
 {
-    while (argument.contains(QLatin1String("..")))
-        argument.replace(QLatin1String(".."), QLatin1String("._"));
-    auto stripLeadingSlashes = [&argument](int from) {
-        while (argument.size() > from && argument[from] == QLatin1Char('/'))
-            argument.remove(from, 1);
-    };
-    stripLeadingSlashes(0);
-    const int equals = argument.indexOf(QLatin1Char('='));
-    if (equals >= 0)
-        stripLeadingSlashes(equals + 1);
-    return argument;
+    return a.nearMetres == b.nearMetres && a.farMetres == b.farMetres &&
+           a.listeningHeight == b.listeningHeight && a.farListeningHeight == b.farListeningHeight &&
+           a.mountingHeight == b.mountingHeight;
 }
 
-// Each step gives one or two arguments: an option followed by a value of the kind it takes, the
-// two joined by "=", any known word alone, or raw text.
-QStringList decodeArguments(InputReader &input)
+bool operator==(const Room &a, const Room &b)
 {
-    QStringList arguments;
-    const int steps = input.byte() % 8;
-    for (int i = 0; i < steps && !input.atEnd(); ++i) {
-        const std::uint8_t selector = input.byte();
-        const std::uint8_t index = selector >> 2;
-        const Option &option = options()[index % options().size()];
-        switch (selector & 3) {
-        case 0:
-            arguments << option.name;
-            if (option.takes != OptionValue::none)
-                arguments << valueOf(option.takes, input.byte());
-            break;
-        case 1:
-            arguments << option.name + QLatin1Char('=') + valueOf(option.takes, input.byte());
-            break;
-        case 2:
-            arguments << valueOf(OptionValue(index % kOptionValueKindCount), input.byte());
-            break;
-        default:
-            arguments << input.rawText();
-            break;
-        }
-    }
-    for (QString &argument : arguments)
-        argument = confined(argument);
-    return arguments;
+    return a.length == b.length && a.width == b.width && a.height == b.height &&
+           a.reverberationSeconds == b.reverberationSeconds && a.hasNoise == b.hasNoise &&
+           a.noiseDb == b.noiseDb && a.speechLevelDbA == b.speechLevelDbA;
 }
+
+struct ZoneKey
+{
+    int code;
+    AudienceZone zone;
+    bool operator==(const ZoneKey &other) const { return code == other.code && zone == other.zone; }
+};
+
+struct RoomKey
+{
+    int code;
+    AudienceZone zone;
+    Room room;
+    bool operator==(const RoomKey &other) const
+    {
+        return code == other.code && zone == other.zone && room == other.room;
+    }
+};
+
+// The evaluator of a model over a zone.
+const AudienceEvaluator &evaluatorFor(int code, const AudienceZone &zone)
+{
+    static Kept<ZoneKey, AudienceEvaluator, 64> kept;
+    return kept.get({code, zone}, [&] { return std::make_unique<AudienceEvaluator>(code, zone); });
+}
+
+// The evaluator of a model over the request's zone in its room, with the column's power computed
+// once per model (the costly part). Fewer are kept: each holds the spill surfaces too.
+const RoomEvaluator &roomEvaluatorFor(int code, const ExportRequest &request)
+{
+    static std::vector<double> columnPowers[kModelCount];
+    static Kept<RoomKey, RoomEvaluator, 16> kept;
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    std::vector<double> &power = columnPowers[code];
+    if (power.empty())
+        power = columnPowerCoefficients(column);
+    const AudienceZone zone = request.zone();
+    return kept.get({code, zone, request.room}, [&] {
+        return std::make_unique<RoomEvaluator>(column, power, zone, request.room);
+    });
+}
+
+// The state the run starts from, as the controller accepts it, inside the fit's range (a focal
+// range end above 100 % is the fit's 100 %).
+SteeringState requestedState(int code, const ExportRequest &request)
+{
+    SteeringState state;
+    state.setModel(code);
+    state.focalMin = acceptedFocalMin(request.steering[0].value);
+    state.focalMax = std::min(acceptedFocalMax(request.steering[1].value), 100.0);
+    state.balance = roundedToHundredths(request.steering[2].value);
+    return state;
+}
+
+std::vector<double> gainsOf(const SteeringState &state)
+{
+    std::vector<double> gains(static_cast<std::size_t>(state.model().stepCount));
+    computeStepGains(state.model().stepCount, state.focalMin, state.focalMax, state.balance,
+                     gains.data());
+    return gains;
+}
+
+// --assess: the state's evaluation in the room, as the program's, with a kept evaluator.
+RoomFit assessKept(const SteeringState &state, const ExportRequest &request)
+{
+    return roomAssessment(roomEvaluatorFor(state.modelCode, request), state);
+}
+
+// --fit: one state's evaluation in place of the search, for each model asked for; with a room as
+// --assess evaluates it, and left out (as every state would be) when its spill exceeds the limit.
+std::vector<RoomFit> evaluateRequestedState(const ExportRequest &request)
+{
+    std::vector<RoomFit> fits;
+    for (int code : request.modelCodes) {
+        const SteeringState state = requestedState(code, request);
+        RoomFit fit;
+        if (request.hasRoom) {
+            fit = assessKept(state, request);
+            fit.figures.points.clear(); // as the search reports its state
+            if (fit.figures.spillDb > request.maxSpillDb) {
+                fit = RoomFit{};
+                fit.state.modelCode = code;
+                fit.noneWithinSpill = true;
+            }
+        } else {
+            fit.state.modelCode = code;
+            fit.state.focalMin = static_cast<int>(state.focalMin);
+            fit.state.focalMax = static_cast<int>(state.focalMax);
+            fit.state.balance = state.balance;
+            fit.state.spreadDb = evaluatorFor(code, request.zone()).spreadDb(gainsOf(state));
+            fit.state.complete = true;
+        }
+        fits.push_back(fit);
+    }
+    const FitObjective objective = request.hasRoom ? request.objective : FitObjective::spread;
+    std::stable_sort(fits.begin(), fits.end(), [objective](const RoomFit &a, const RoomFit &b) {
+        return comesFirst(a, b, objective);
+    });
+    return fits;
+}
+
+// What a coverage file holds in place of the prediction.
+constexpr char kNotComputed[] = "not computed in this run\n";
+
+// --coverage: a line per file, and the zone's levels and STI of the state.
+CoverageCsvTexts describeCoverage(const SteeringState &state, const ExportRequest &request)
+{
+    CoverageCsvTexts texts;
+    texts.steps = texts.directivity = texts.distance = texts.sideview = kNotComputed;
+    if (request.hasZone && request.hasRoom) {
+        const RoomEvaluator &evaluator = roomEvaluatorFor(state.modelCode, request);
+        const std::vector<double> gains = gainsOf(state);
+        texts.zone = zoneCsvText(evaluator.points(), evaluator.audience().levelsDb(gains));
+        texts.sti = stiCsvText(evaluator.points(), evaluator.figures(gains));
+    } else if (request.hasZone) {
+        const AudienceEvaluator &evaluator = evaluatorFor(state.modelCode, request.zone());
+        texts.zone = zoneCsvText(evaluator.points(), evaluator.levelsDb(gainsOf(state)));
+    }
+    return texts;
+}
+
+const ExportComputations kCheapComputations{&evaluateRequestedState, &assessKept,
+                                            &describeCoverage};
 
 QString scratchFolder;
 const QString kSubfolder = QStringLiteral("sub");
-
-void removeScratchFolder()
-{
-    QDir(scratchFolder).removeRecursively();
-}
-
-// Scratch folders are named after the process; a run that ended on a finding exits at once and
-// leaves its folder behind, which the next run removes.
-const QString kScratchPrefix = QStringLiteral("velarix-fuzz-");
-
-void removeFoldersOfEndedRuns(const QString &base)
-{
-    const QStringList folders =
-        QDir(base).entryList({kScratchPrefix + QStringLiteral("*-*")}, QDir::Dirs | QDir::Hidden);
-    for (const QString &folder : folders) {
-        bool isNumber = false;
-        const pid_t owner =
-            folder.mid(kScratchPrefix.size()).section(QLatin1Char('-'), 0, 0).toInt(&isNumber);
-        if (isNumber && owner > 0 && kill(owner, 0) == -1 && errno == ESRCH)
-            QDir(QDir(base).filePath(folder)).removeRecursively();
-    }
-}
 
 // Paths relative to the scratch folder, as the file system spells them.
 QString asStored(const QString &path)
@@ -233,24 +235,20 @@ bool isExpectedName(const QString &relativePath, const QStringList &arguments)
         (name.endsWith(QLatin1String("_custom.xglc")) ||
          name.endsWith(QLatin1String("_custom.CTA"))))
         return true;
-    // A coverage prefix names four files, five with an audience zone; a plain --output name
-    // gets the format's extension.
-    const QStringList suffixes{QString(),
-                               QStringLiteral(".xglc"),
-                               QStringLiteral(".CTA"),
-                               QStringLiteral("_steps.csv"),
-                               QStringLiteral("_directivity.csv"),
-                               QStringLiteral("_distance.csv"),
-                               QStringLiteral("_sideview.csv"),
-                               QStringLiteral("_zone.csv")};
+    // A name as given, with the format's extension that a plain --output name gets, or as the
+    // prefix of the coverage files.
+    const auto names = [](const QString &given) {
+        return QStringList{given, given + QLatin1String(".xglc"), given + QLatin1String(".CTA")} +
+               coverageFilePaths(given, true, true);
+    };
     for (const QString &argument : arguments) {
         const int equals = argument.indexOf(QLatin1Char('='));
-        for (const QString &suffix : suffixes) {
-            if (asStored(argument + suffix) == relativePath)
+        QStringList named = names(argument);
+        if (equals >= 0)
+            named << names(argument.mid(equals + 1));
+        for (const QString &path : named)
+            if (asStored(path) == relativePath)
                 return true;
-            if (equals >= 0 && asStored(argument.mid(equals + 1) + suffix) == relativePath)
-                return true;
-        }
     }
     return false;
 }
@@ -268,26 +266,19 @@ bool isCompleteDesign(const QByteArray &content)
     return designFromJson(content, &design, nullptr);
 }
 
-// One of the coverage files, whole: its header and one line per step, elevation degree
-// (-90..90), distance (1 m to 40 m in 0.1 m), section height (0 to 10 m in 0.1 m) or zone point,
-// the last one ended.
+// One of the coverage files, whole: the line that stands for the prediction, or the zone's
+// levels or STI of the state (a header and a line per zone point, the last one ended).
 bool isCompleteCoverageFile(const QString &name, const QByteArray &content)
 {
-    if (!content.endsWith('\n'))
-        return false;
-    const int lines = content.count('\n');
-    if (name.endsWith(QLatin1String("_steps.csv")))
-        return content.startsWith("step,drivers,gain_db,delay_ms\n") &&
-               (lines == 1 + 3 || lines == 1 + 6);
-    if (name.endsWith(QLatin1String("_directivity.csv")))
-        return lines == 1 + 181;
-    if (name.endsWith(QLatin1String("_distance.csv")))
-        return content.startsWith("distance_m,level_db\n") && lines == 1 + 391;
-    if (name.endsWith(QLatin1String("_sideview.csv")))
-        return content.startsWith("height_m,0.5,") && lines == 1 + 101;
-    if (name.endsWith(QLatin1String("_zone.csv")))
-        return content.startsWith("distance_m,height_m,level_db\n") && lines >= 1 + 2;
-    return false;
+    const auto isZoneTable = [&content](const char *header) {
+        return content.startsWith(header) && content.endsWith('\n') && content.count('\n') >= 1 + 2;
+    };
+    if (name.endsWith(QLatin1String(kZoneCsvSuffix)))
+        return isZoneTable("distance_m,height_m,level_db\n");
+    if (name.endsWith(QLatin1String(kStiCsvSuffix)))
+        return isZoneTable("distance_m,height_m,sti,mti_125,mti_250,mti_500,mti_1000,mti_2000,"
+                           "mti_4000,mti_8000\n");
+    return content == kNotComputed;
 }
 
 struct ScratchContent
@@ -361,14 +352,29 @@ void checkDelivery(const QByteArray &standardOutput, const ScratchContent &writt
         FUZZ_REQUIRE(written.exports.size() <= 1);
         return;
     }
+    // With a room (--fit or --assess): the STI columns too; of all six models those whose states
+    // all exceed the spill limit are left out (said on standard error), but one at least is left.
+    if (standardOutput.startsWith(
+            "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db\n")) {
+        const QList<QByteArray> rows = linesOf(standardOutput);
+        FUZZ_REQUIRE(standardOutput.endsWith('\n'));
+        FUZZ_REQUIRE(rows.size() >= 2 && rows.size() <= 1 + kModelCount);
+        for (const QByteArray &row : rows)
+            FUZZ_REQUIRE(row.count(',') == 7);
+        FUZZ_REQUIRE(written.exports.size() <= 1);
+        return;
+    }
     if (standardOutput.startsWith("\"GLC\"") || standardOutput.startsWith("CATT-CTA")) {
         FUZZ_REQUIRE(isCompleteExport(
             std::string_view(standardOutput.constData(), std::size_t(standardOutput.size()))));
         return;
     }
     if (standardOutput.isEmpty()) { // one export into a file, or the coverage files
-        FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == 4 ||
-                     written.coverageFiles == 5);
+        static const int withoutZone = coverageFilePaths(QString(), false).size();
+        static const int withZone = coverageFilePaths(QString(), true).size();
+        static const int withRoom = coverageFilePaths(QString(), true, true).size();
+        FUZZ_REQUIRE(written.exports.size() == 1 || written.coverageFiles == withoutZone ||
+                     written.coverageFiles == withZone || written.coverageFiles == withRoom);
         return;
     }
     // --all lists the files it wrote, each of which must be there, whole.
@@ -387,16 +393,25 @@ void checkMessages(int status, const QByteArray &standardError)
     for (const QByteArray &line : lines)
         FUZZ_REQUIRE(line.startsWith("velarix-export: "));
 
-    // Values that the program adjusts are reported before the files are written; the error that
-    // ends a failed run is one line of its own, the last.
+    // Values that the program adjusts are reported before the files are written, and so are the
+    // models a spill limit leaves without a state; the error that ends a failed run is one line
+    // of its own, the last.
+    const auto isSpillNote = [](const QByteArray &line) {
+        return line.startsWith("velarix-export: no state of ") &&
+               line.contains(" keeps the spill within ");
+    };
     const int notes = status == 0 ? lines.size() : lines.size() - 1;
-    for (int i = 0; i < notes; ++i)
-        FUZZ_REQUIRE(lines[i].contains(" adjusted to "));
-    FUZZ_REQUIRE(notes <= 4); // the focal range, the balance, and a design's column height
+    int adjusted = 0;
+    for (int i = 0; i < notes; ++i) {
+        FUZZ_REQUIRE(lines[i].contains(" adjusted to ") || isSpillNote(lines[i]));
+        adjusted += lines[i].contains(" adjusted to ");
+    }
+    FUZZ_REQUIRE(adjusted <= 4); // the focal range, the balance, and a design's column height
     if (status == 1)
         FUZZ_REQUIRE(lines.size() >= 1 &&
                      (lines.last().startsWith("velarix-export: cannot write ") ||
-                      lines.last().startsWith("velarix-export: --identify ")));
+                      lines.last().startsWith("velarix-export: --identify ") ||
+                      isSpillNote(lines.last())));
     if (status == 2)
         FUZZ_REQUIRE(lines.size() == 1);
 }
@@ -406,47 +421,31 @@ void checkMessages(int status, const QByteArray &standardError)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(&discardMessage);
-    // A memory-backed folder where there is one: every export is synced to disk on completion.
-    const QFileInfo memory(QStringLiteral("/dev/shm"));
-    const QString base =
-        memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
-    removeFoldersOfEndedRuns(base);
-    QByteArray pattern = QFile::encodeName(QDir(base).filePath(
-        kScratchPrefix + QString::number(getpid()) + QStringLiteral("-XXXXXX")));
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    scratchFolder = QFileInfo(QFile::decodeName(pattern)).canonicalFilePath(); // as getcwd() says
-    std::atexit(&removeScratchFolder);
-    if (scratchFolder.isEmpty() || !QDir(scratchFolder).mkdir(kSubfolder))
-        std::abort();
+    scratchFolder = createScratchFolder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    InputReader input(data, size);
-    const QStringList arguments = decodeArguments(input);
-    QStringList quoted;
-    for (const QString &argument : arguments)
-        quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
-    setFindingContext(quoted.join(QLatin1Char(' ')).toStdString());
+    FuzzInput input(data, size);
+    const QStringList arguments = decodeArguments(input, CommandLineTool::exporter);
+    setFindingContext(quotedArguments(arguments));
 
     QBuffer standardOutput;
     QBuffer standardError;
     standardOutput.open(QIODevice::WriteOnly);
     standardError.open(QIODevice::WriteOnly);
-    // The scratch folder is the current folder only while the exporter runs: libFuzzer's own
-    // paths (corpus, artifacts) stay relative to the folder it was started in.
-    const QString startFolder = QDir::currentPath();
     {
         QFile design(QDir(scratchFolder).filePath(QLatin1String(kDesignName)));
         FUZZ_REQUIRE(design.open(QIODevice::WriteOnly) &&
-                     design.write(kDesignText) == qint64(sizeof kDesignText - 1));
+                     design.write(kDesignText) == qint64(qstrlen(kDesignText)));
     }
-    FUZZ_REQUIRE(QDir::setCurrent(scratchFolder));
-    const int status = runExportCommand(arguments, standardOutput, standardError);
-    FUZZ_REQUIRE(QDir::currentPath() == scratchFolder);
-    FUZZ_REQUIRE(QDir::setCurrent(startFolder));
+    int status = 0;
+    {
+        const InFolder inScratch(scratchFolder);
+        status = runExportCommand(arguments, standardOutput, standardError, kCheapComputations);
+        FUZZ_REQUIRE(QDir::currentPath() == scratchFolder);
+    }
 
     FUZZ_REQUIRE(status == 0 || status == 1 || status == 2);
     checkMessages(status, standardError.data());

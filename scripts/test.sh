@@ -23,7 +23,9 @@ run_suite() { # name, cmake options...
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARIX_WERROR=ON
 # The Debian package of the normal build, installed on this machine and started from there.
 bash "$root/scripts/package-test.sh" "$root/build-normal"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leak detection on: a leak fails its test unless a system library's suppression
+# (tests/leak-suppressions.txt, which the build hands to every test) names it.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVELARIX_SANITIZE=ON -DVELARIX_WERROR=ON
 # The fuzz targets, about a minute each.
 bash "$root/scripts/fuzz.sh"

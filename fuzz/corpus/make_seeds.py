@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of both fuzz targets (one file per seed, named after what it does).
+"""Writes the committed seeds of the fuzz targets (one file per seed, named after what it does).
 
 The seeds follow the input formats that the targets decode:
 - fuzz_controller_writers: operation bytes, each followed by its raw argument (little endian).
 - fuzz_export_arguments: an argument count, then per argument the selector 3 (raw text), its
   length and its bytes, so that the seeds do not depend on the order of the targets' word tables.
+- fuzz_command_line: the tool (0 velarix-export, 1 velarix-report), then arguments as above.
+- fuzz_design_reader: design documents as they are.
+Real designs and real exports of every model in both formats are written at run time by
+scripts/fuzz.sh with the program itself (fuzz_design_reader, fuzz_identify).
 Run it after changing a format; libFuzzer grows its own corpus from these in the build tree.
 """
 import math
@@ -85,6 +89,81 @@ EXPORT_SEEDS = {
 }
 
 
+EXPORTER, REPORT = 0, 1
+
+COMMAND_LINE_SEEDS = dict(
+    [("export-" + name, bytes([EXPORTER]) + data) for name, data in EXPORT_SEEDS.items()]
+    + [
+        ("export-fit", bytes([EXPORTER]) + arguments("--fit", "--near", "3", "--far", "25")),
+        ("export-fit-any-model", bytes([EXPORTER]) + arguments("--fit", "--model", "any",
+                                                               "--design", "in.velarix")),
+        ("export-zone-with-coverage", bytes([EXPORTER]) + arguments(
+            "--coverage", "col", "--near", "1", "--far", "40", "--far-listener-height", "10",
+            "--listener-height=0", "--mount-height", "0.5")),
+        ("report-design", bytes([REPORT]) + arguments("--design", "in.velarix", "--output",
+                                                      "out.pdf")),
+        ("report-zone", bytes([REPORT]) + arguments("--model", "KR210M", "--near", "3", "--far",
+                                                    "25", "--balance", "-1")),
+        ("report-export-only-option", bytes([REPORT]) + arguments("--all", ".")),
+    ])
+
+# Also the fit and a zone on the export path, which the target evaluates for one state.
+EXPORT_SEEDS.update({
+    "fit-and-write": arguments("--fit", "--near", "3", "--far", "25", "--model", "KR560M",
+                               "--output", "out.xglc", "--coverage", "col"),
+    "fit-every-model": arguments("--fit", "--model", "any", "--design", "in.velarix"),
+    "coverage-with-zone": arguments("--design", "in.velarix", "--coverage", "col"),
+    # A room: the fit by STI under a spill limit, the assessment of a given state, the STI file.
+    "room-fit": arguments("--fit", "--design", "in.velarix", "--room", "30,20,12", "--rt", "2.5",
+                          "--objective", "sti", "--max-spill", "-10", "--output", "out.cta"),
+    "room-fit-every-model": arguments("--fit", "--model", "any", "--near", "3", "--far", "25",
+                                      "--room", "30,20,12", "--rt", "2.5,2,1.8,1.6,1.5,1.3,1.1",
+                                      "--noise", "40,35,30,25,20,15,10", "--max-spill", "0"),
+    "room-assess": arguments("--assess", "--design", "in.velarix", "--room", "30,20,12",
+                             "--rt", "2.5", "--speech-level", "70", "--coverage", "col"),
+})
+COMMAND_LINE_SEEDS.update({
+    "export-room-fit": bytes([EXPORTER]) + EXPORT_SEEDS["room-fit"],
+    "export-room-assess": bytes([EXPORTER]) + EXPORT_SEEDS["room-assess"],
+})
+
+DOCUMENTED_DESIGN = b"""{
+    "format": "velarix-design",
+    "version": 1,
+    "writtenBy": "velarix-rividaze-zuzu 1.0",
+    "model": "KR470T",
+    "focalMin": 10,
+    "focalMax": 80,
+    "balance": -0.25,
+    "columnHeight": 2.3,
+    "mountingHeight": 2.5,
+    "listeningHeight": 1.2,
+    "audience": {
+        "near": 3,
+        "far": 25,
+        "farListeningHeight": 1.2
+    },
+    "notes": "Stage left"
+}
+"""
+
+DESIGN_SEEDS = {
+    "documented": DOCUMENTED_DESIGN,
+    "without-zone-and-notes": b'{"format": "velarix-design", "version": 1, "model": "KR210M", '
+    b'"focalMin": 0, "focalMax": 100, "balance": 0, "columnHeight": 2.5, '
+    b'"mountingHeight": 2.5, "listeningHeight": 1.2}',
+    "adjusted-values": DOCUMENTED_DESIGN.replace(b'"focalMin": 10', b'"focalMin": 30.5')
+    .replace(b'"balance": -0.25', b'"balance": -0.004').replace(b'2.3', b'2.345'),
+    "escaped-notes": DOCUMENTED_DESIGN.replace(b'"Stage left"',
+                                               b'"B\\u00fchne \\"links\\"\\n\\ud83d\\ude00"'),
+    "later-keys": DOCUMENTED_DESIGN.replace(b'"notes"', b'"colour": {"r": [1, {"g": null}]}, '
+                                                        b'"notes"'),
+    "newer-version": DOCUMENTED_DESIGN.replace(b'"version": 1', b'"version": 2'),
+    "key-twice": DOCUMENTED_DESIGN.replace(b'"model": "KR470T",',
+                                           b'"model": "KR470T", "model": "KR210M",'),
+}
+
+
 def write(directory, seeds):
     os.makedirs(directory, exist_ok=True)
     for name, data in seeds.items():
@@ -94,3 +173,5 @@ def write(directory, seeds):
 
 write(os.path.join(HERE, "fuzz_controller_writers"), CONTROLLER_SEEDS)
 write(os.path.join(HERE, "fuzz_export_arguments"), EXPORT_SEEDS)
+write(os.path.join(HERE, "fuzz_command_line"), COMMAND_LINE_SEEDS)
+write(os.path.join(HERE, "fuzz_design_reader"), DESIGN_SEEDS)

@@ -137,22 +137,52 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
     return true;
 }
 
+std::vector<RoomFit> wholeFit(const ExportRequest &request)
+{
+    const AudienceZone zone = request.zone();
+    std::vector<RoomFit> fits;
+    if (request.hasRoom) {
+        RoomFitOptions options;
+        options.objective = request.objective;
+        options.maxSpillDb = request.maxSpillDb;
+        if (request.fitAllModels)
+            return fitRoomAllModels(zone, request.room, options);
+        fits.push_back(fitRoom(request.modelCodes.front(), zone, request.room, options));
+    } else if (request.fitAllModels) {
+        for (const AudienceFit &fit : fitAllModels(zone))
+            fits.push_back({fit, {}, false});
+    } else {
+        fits.push_back({fitAudience(request.modelCodes.front(), zone), {}, false});
+    }
+    return fits;
+}
+
+RoomFit wholeAssessment(const SteeringState &state, const ExportRequest &request)
+{
+    return roomAssessment(RoomEvaluator(state.modelCode, request.zone(), request.room), state);
+}
+
+CoverageCsvTexts wholeCoverage(const SteeringState &state, const ExportRequest &request)
+{
+    CoveragePreview preview;
+    preview.setState(state);
+    preview.setMountingHeight(request.mountingHeight);
+    preview.setListeningHeight(request.listeningHeight);
+    const AudienceZone zone = request.zone();
+    return coverageCsvTexts(preview, request.hasZone ? &zone : nullptr,
+                            request.hasRoom ? &request.room : nullptr);
+}
+
 // Writes the coverage prediction of the controller's state at the requested heights (and zone):
 // the CSV files of the coverage window's "Save data", all or none. False (with the file and the
 // reason) when they could not be written.
 bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &request,
-                           QString *failedPath, QString *reason)
+                           const ExportComputations &computations, QString *failedPath,
+                           QString *reason)
 {
-    // The preview takes the values the controller accepted, as the window feeds it.
-    CoveragePreview preview;
-    preview.setState(controller.state());
-    preview.setMountingHeight(request.mountingHeight);
-    preview.setListeningHeight(request.listeningHeight);
-    const AudienceZone zone = request.zone();
+    // The prediction takes the values the controller accepted, as the window feeds it.
     return writeWholeFiles(
-        coverageFiles(coverageCsvTexts(preview, request.hasZone ? &zone : nullptr,
-                                       request.hasRoom ? &request.room : nullptr),
-                      request.coveragePrefix),
+        coverageFiles(computations.coverage(controller.state(), request), request.coveragePrefix),
         failedPath, reason);
 }
 
@@ -225,24 +255,10 @@ void writeText(QIODevice &device, const std::string &text)
 // and --save-design write it exactly as if it had been typed. With a room the fit may optimise
 // the STI and leave out the states beyond a spill limit; a model none of whose states keeps
 // within it is said on standard error. False when no model has a state to give.
-bool fitCommand(ExportRequest &request, QIODevice &standardOutput, QIODevice &standardError)
+bool fitCommand(ExportRequest &request, const ExportComputations &computations,
+                QIODevice &standardOutput, QIODevice &standardError)
 {
-    const AudienceZone zone = request.zone();
-    std::vector<RoomFit> fits;
-    if (request.hasRoom) {
-        RoomFitOptions options;
-        options.objective = request.objective;
-        options.maxSpillDb = request.maxSpillDb;
-        if (request.fitAllModels)
-            fits = fitRoomAllModels(zone, request.room, options);
-        else
-            fits.push_back(fitRoom(request.modelCodes.front(), zone, request.room, options));
-    } else if (request.fitAllModels) {
-        for (const AudienceFit &fit : fitAllModels(zone))
-            fits.push_back({fit, {}, false});
-    } else {
-        fits.push_back({fitAudience(request.modelCodes.front(), zone), {}, false});
-    }
+    const std::vector<RoomFit> fits = computations.fit(request);
     std::string text = fitTableHeader(request.hasRoom);
     bool any = false;
     for (const RoomFit &fit : fits) {
@@ -271,32 +287,51 @@ bool fitCommand(ExportRequest &request, QIODevice &standardOutput, QIODevice &st
 
 // The --fit table's row of the state the controller accepted, evaluated as the fit evaluates it.
 void assessCommand(const Velarix &controller, const ExportRequest &request,
-                   QIODevice &standardOutput)
+                   const ExportComputations &computations, QIODevice &standardOutput)
 {
-    const SteeringState &state = controller.state();
-    const StepGains stepGains = state.stepGains();
-    const std::vector<double> gains(stepGains.begin(), stepGains.begin() + state.model().stepCount);
-    AudienceFit row;
-    row.modelCode = state.modelCode;
-    row.focalMin = static_cast<int>(state.focalMin);
-    row.focalMax = static_cast<int>(state.focalMax);
-    row.balance = state.balance;
-    const RoomEvaluator evaluator(state.modelCode, request.zone(), request.room);
-    row.spreadDb = evaluator.audience().spreadDb(gains);
-    const RoomFigures figures = evaluator.figures(gains);
+    const RoomFit assessed = computations.assess(controller.state(), request);
     std::string text = fitTableHeader(true);
-    appendFitRow(text, row, &figures);
+    appendFitRow(text, assessed.state, &assessed.figures);
     writeText(standardOutput, text);
 }
 
 } // namespace
 
-int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
-                     QIODevice &standardError)
+RoomFit roomAssessment(const RoomEvaluator &evaluator, const SteeringState &state)
 {
+    const StepGains stepGains = state.stepGains();
+    const std::vector<double> gains(stepGains.begin(), stepGains.begin() + state.model().stepCount);
+    RoomFit assessed;
+    assessed.state.modelCode = state.modelCode;
+    assessed.state.focalMin = static_cast<int>(state.focalMin);
+    assessed.state.focalMax = static_cast<int>(state.focalMax);
+    assessed.state.balance = state.balance;
+    assessed.state.spreadDb = evaluator.audience().spreadDb(gains);
+    assessed.state.complete = true;
+    assessed.figures = evaluator.figures(gains);
+    return assessed;
+}
+
+const ExportComputations kWholeComputations{&wholeFit, &wholeAssessment, &wholeCoverage};
+
+bool readExportCommand(const QStringList &arguments, const QByteArray &date, ExportRequest *request,
+                       QString *problem)
+{
+    if (!parseRequest(CommandLineTool::exporter, arguments, request, problem))
+        return false;
+    if (request->help || request->version || !request->identifyPath.isEmpty())
+        return true; // nothing written
+    return filesKeepApart(*request, date, problem);
+}
+
+int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
+                     QIODevice &standardError, const ExportComputations &computations)
+{
+    // One date for the whole run, so that --all names every file alike even across midnight.
+    const QByteArray date = currentDateTime();
     ExportRequest request;
     QString problem;
-    if (!parseRequest(CommandLineTool::exporter, arguments, &request, &problem)) {
+    if (!readExportCommand(arguments, date, &request, &problem)) {
         complain(standardError, problem);
         return kExportBadInput;
     }
@@ -311,14 +346,8 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
     if (!request.identifyPath.isEmpty())
         return identifyCommand(request.identifyPath, standardOutput, standardError);
 
-    // One date for the whole run, so that --all names every file alike even across midnight.
-    const QByteArray date = currentDateTime();
-    if (!filesKeepApart(request, date, &problem)) {
-        complain(standardError, problem);
-        return kExportBadInput;
-    }
     if (request.fit) {
-        if (!fitCommand(request, standardOutput, standardError))
+        if (!fitCommand(request, computations, standardOutput, standardError))
             return kExportNoStateWithinSpill;
         if (request.fitAllModels)
             return kExportSucceeded;
@@ -332,12 +361,13 @@ int runExportCommand(const QStringList &arguments, QIODevice &standardOutput,
             setUp(controller, code, request, adjustmentsReported ? nullptr : &standardError);
             adjustmentsReported = true;
             if (request.assess)
-                assessCommand(controller, request, standardOutput);
+                assessCommand(controller, request, computations, standardOutput);
 
             if (request.writesCoverage()) {
                 QString failedPath;
                 QString reason;
-                if (!writeCoverageFilesFor(controller, request, &failedPath, &reason)) {
+                if (!writeCoverageFilesFor(controller, request, computations, &failedPath,
+                                           &reason)) {
                     complain(standardError,
                              QStringLiteral("cannot write %1: %2").arg(failedPath, reason));
                     return kExportWriteFailed;

@@ -651,16 +651,19 @@ std::vector<RoomFit> fitRoomAllModels(const AudienceZone &zone, const Room &room
             fits.push_back(fitRoom(code, zone, room, options, control));
         }
     }
-    const bool byIntelligibility = options.objective == FitObjective::sti;
-    std::stable_sort(fits.begin(), fits.end(),
-                     [byIntelligibility](const RoomFit &a, const RoomFit &b) {
-                         if (a.state.complete != b.state.complete)
-                             return a.state.complete;
-                         if (!a.state.complete)
-                             return a.noneWithinSpill && !b.noneWithinSpill;
-                         if (byIntelligibility && a.figures.stiMin != b.figures.stiMin)
-                             return a.figures.stiMin > b.figures.stiMin;
-                         return a.state.spreadDb < b.state.spreadDb;
-                     });
+    std::stable_sort(fits.begin(), fits.end(), [&options](const RoomFit &a, const RoomFit &b) {
+        return comesFirst(a, b, options.objective);
+    });
     return fits;
+}
+
+bool comesFirst(const RoomFit &a, const RoomFit &b, FitObjective objective)
+{
+    if (a.state.complete != b.state.complete)
+        return a.state.complete;
+    if (!a.state.complete)
+        return a.noneWithinSpill && !b.noneWithinSpill;
+    if (objective == FitObjective::sti && a.figures.stiMin != b.figures.stiMin)
+        return a.figures.stiMin > b.figures.stiMin;
+    return a.state.spreadDb < b.state.spreadDb;
 }

@@ -272,3 +272,5 @@ RoomFit fitRoom(int code, const AudienceZone &zone, const Room &room,
 std::vector<RoomFit> fitRoomAllModels(const AudienceZone &zone, const Room &room,
                                       const RoomFitOptions &options = {},
                                       const FitControl &control = {});
+// The order of fitRoomAllModels: whether fit `a` of one model comes before fit `b` of another.
+bool comesFirst(const RoomFit &a, const RoomFit &b, FitObjective objective);

@@ -11,8 +11,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,69 @@ bool readAudience(const QJsonObject &object, Design *design, QString *problem)
                       &design->audience.farListeningHeight, problem);
 }
 
+// The first key that appears twice in one object of a JSON text, as its path from the top
+// ("model", "audience.near", "list[2].name"); empty when every key is unique. Qt's parser keeps
+// one of the two values without a word, so a design with a key twice could mean either: it is
+// refused rather than guessed. The text is scanned before Qt parses it (Qt 5.15 loses the memory
+// of the value it drops when that is an object or a list); any text is scanned safely, and a text
+// that is not JSON at all is left to the parser to name, unless it repeats a key on the way.
+QString repeatedKey(const QByteArray &text)
+{
+    struct Level
+    {
+        bool isObject;
+        QString path;       // of the object or array itself; empty at the top
+        QSet<QString> keys; // an object's keys so far
+        int index = 0;      // an array's current element
+        QString pendingKey; // an object's key whose value comes next
+    };
+    const auto childPath = [](const Level &level) {
+        if (level.isObject)
+            return level.path.isEmpty() ? level.pendingKey
+                                        : level.path + QLatin1Char('.') + level.pendingKey;
+        return level.path + QStringLiteral("[%1]").arg(level.index);
+    };
+    std::vector<Level> levels;
+    bool expectKey = false;
+    for (int at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            const int start = at + 1;
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                if (text[at] == '\\')
+                    ++at;
+            if (!expectKey || levels.empty() || !levels.back().isObject)
+                continue;
+            const QByteArray raw = text.mid(start, at - start);
+            // Escapes are decoded as the parser decodes them: "mo\u0064el" is "model".
+            const QString key =
+                raw.contains('\\')
+                    ? QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString()
+                    : QString::fromUtf8(raw);
+            Level &object = levels.back();
+            object.pendingKey = key;
+            if (object.keys.contains(key))
+                return childPath(object);
+            object.keys.insert(key);
+            expectKey = false;
+        } else if (c == '{' || c == '[') {
+            const QString path = levels.empty() ? QString() : childPath(levels.back());
+            levels.push_back({c == '{', path, {}, 0, {}});
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+            expectKey = false;
+        } else if (c == ',' && !levels.empty()) {
+            if (levels.back().isObject)
+                expectKey = true;
+            else
+                ++levels.back().index;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 const char *Design::modelName() const
@@ -276,9 +341,13 @@ QByteArray designToJson(const Design &design, const QString &writtenBy)
 bool designFromJson(const QByteArray &text, Design *design, QString *error)
 {
     QString problem;
+    const QString repeated = repeatedKey(text);
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    const QJsonDocument document =
+        repeated.isEmpty() ? QJsonDocument::fromJson(text, &parseError) : QJsonDocument();
+    if (!repeated.isEmpty()) {
+        problem = QStringLiteral("key %1 appears twice").arg(shownText(repeated));
+    } else if (parseError.error != QJsonParseError::NoError) {
         problem = QStringLiteral("not JSON: %1 at offset %2")
                       .arg(parseError.errorString())
                       .arg(parseError.offset);

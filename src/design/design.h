@@ -14,7 +14,8 @@
 //
 // with the keys in this order, "audience" and "notes" only when the design has them. Reading is
 // strict: anything that is not exactly such a document is refused with one line that says what
-// is wrong; keys the reader does not know are ignored, so later versions can add some.
+// is wrong, a key that appears twice in one object included ("key "model" appears twice"); keys
+// the reader does not know are ignored, so later versions can add some.
 #pragma once
 
 #include "core/catalogue.h"

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kFirstFocalMax = 50;
 constexpr int kLastFocalMax = 100;
 constexpr int kFirstBalanceHundredths = -100;
 constexpr int kLastBalanceHundredths = 100;
+constexpr int kBalanceCount = kLastBalanceHundredths - kFirstBalanceHundredths + 1;
 
 // No export comes near this size (the largest is about 81000 bytes).
 constexpr qint64 kMaxExportFileSize = 1024 * 1024;
@@ -154,11 +156,21 @@ int modelCodeNamed(const QByteArray &name)
 // The 1-based line of the first byte where two texts differ (or where the shorter one ends).
 int firstDifferentLine(const QByteArray &bytes, const char *text, std::size_t length)
 {
+    const char *file = bytes.constData();
     const std::size_t common = std::min(length, static_cast<std::size_t>(bytes.size()));
+    // Block by block first: an export is tens of kilobytes.
+    constexpr std::size_t kBlock = 256;
     std::size_t same = 0;
-    while (same < common && bytes[static_cast<int>(same)] == text[same])
+    while (same + kBlock <= common && std::memcmp(file + same, text + same, kBlock) == 0)
+        same += kBlock;
+    while (same < common && file[same] == text[same])
         ++same;
-    return 1 + static_cast<int>(std::count(bytes.constData(), bytes.constData() + same, '\n'));
+    int line = 1;
+    for (const char *at = file;
+         (at = static_cast<const char *>(std::memchr(at, '\n', std::size_t(file + same - at))));
+         ++at)
+        ++line;
+    return line;
 }
 
 ExportIdentity noMatch(ExportIdentity identity, const QString &why)
@@ -166,6 +178,128 @@ ExportIdentity noMatch(ExportIdentity identity, const QString &why)
     identity.outcome = IdentifyOutcome::NoMatchingState;
     identity.reason = why;
     return identity;
+}
+
+constexpr int kFocalMinCount = kLastFocalMin - kFirstFocalMin + 1;
+constexpr int kFocalMaxCount = kLastFocalMax - kFirstFocalMax + 1;
+
+// A state's gain matches a file's when it is this close; the printed texts decide after that.
+constexpr double kGainTolerance = 0.006;
+
+// The gains of every reachable state of one model, in two parts. The focal range start moves only
+// the steps below the middle of the column and its end only the steps above it: for starts 0..25
+// and ends 50..100 the steps up to `split` (those at full level for the range 0..50) depend on the
+// start and the balance alone, the steps above on the end and the balance alone. So 26 x 201 and
+// 51 x 201 partial gain sets stand for all 266,526 states, and a file's gains rule out nearly
+// every state without computing it. (This holds for columns of three steps or more, as every
+// catalogue model is; the tests compare the search with one over every state.)
+struct GainPart
+{
+    int settings = 0;          // focal range starts (or ends)
+    int width = 0;             // steps
+    std::vector<double> gains; // [setting][balance][step]
+    // Per setting and step the lowest and highest gain over the balances, so that a setting
+    // whose gains can never be the file's is ruled out at once.
+    std::vector<double> lowest, highest; // [setting][step]
+};
+
+struct StateGainParts
+{
+    int steps = 0;
+    int split = 0;
+    GainPart lower; // the steps up to the split, by focal range start
+    GainPart upper; // the steps above it, by focal range end
+};
+
+double balanceOf(int index)
+{
+    return roundedToHundredths((kFirstBalanceHundredths + index) / 100.0); // as the controller
+}
+
+// The envelope over the balances of each setting's gains.
+void computeEnvelope(GainPart *part)
+{
+    const std::size_t width = std::size_t(part->width);
+    part->lowest.assign(std::size_t(part->settings) * width, 0);
+    part->highest.assign(std::size_t(part->settings) * width, 0);
+    for (std::size_t setting = 0; setting < std::size_t(part->settings); ++setting)
+        for (std::size_t step = 0; step < width; ++step) {
+            const double *gain = &part->gains[setting * kBalanceCount * width + step];
+            double low = *gain, high = *gain;
+            for (int index = 1; index < kBalanceCount; ++index) {
+                gain += width;
+                low = std::min(low, *gain);
+                high = std::max(high, *gain);
+            }
+            part->lowest[setting * width + step] = low;
+            part->highest[setting * width + step] = high;
+        }
+}
+
+StateGainParts computeStateGainParts(const ArrayModel &model)
+{
+    StateGainParts parts;
+    parts.steps = model.stepCount;
+    double gains[kMaxStepCount];
+    computeStepGains(parts.steps, acceptedFocalMin(kFirstFocalMin),
+                     acceptedFocalMax(kFirstFocalMax), 0, gains);
+    while (parts.split < parts.steps && gains[parts.split] == 0)
+        ++parts.split;
+    parts.lower = {kFocalMinCount, parts.split, {}, {}, {}};
+    parts.upper = {kFocalMaxCount, parts.steps - parts.split, {}, {}, {}};
+    for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min)
+        for (int index = 0; index < kBalanceCount; ++index) {
+            computeStepGains(parts.steps, acceptedFocalMin(min), acceptedFocalMax(kLastFocalMax),
+                             balanceOf(index), gains);
+            parts.lower.gains.insert(parts.lower.gains.end(), gains, gains + parts.split);
+        }
+    for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max)
+        for (int index = 0; index < kBalanceCount; ++index) {
+            computeStepGains(parts.steps, acceptedFocalMin(kFirstFocalMin), acceptedFocalMax(max),
+                             balanceOf(index), gains);
+            parts.upper.gains.insert(parts.upper.gains.end(), gains + parts.split,
+                                     gains + parts.steps);
+        }
+    computeEnvelope(&parts.lower);
+    computeEnvelope(&parts.upper);
+    return parts;
+}
+
+// Computed once per model, on first use (from any thread).
+const StateGainParts &stateGainParts(int modelCode)
+{
+    static std::once_flag computed[kModelCount];
+    static StateGainParts parts[kModelCount];
+    std::call_once(computed[modelCode], [modelCode] {
+        parts[modelCode] = computeStateGainParts(kArrayModels[modelCode]);
+    });
+    return parts[modelCode];
+}
+
+// For each setting of `part` and each balance: whether its gains are within the tolerance of the
+// file's gains `fileGains` (the same steps); and per setting whether any is.
+void markCloseGains(const GainPart &part, const double *fileGains, std::vector<char> *close,
+                    bool *anyClose)
+{
+    const std::size_t width = std::size_t(part.width);
+    close->assign(std::size_t(part.settings) * kBalanceCount, 0);
+    for (std::size_t setting = 0; setting < std::size_t(part.settings); ++setting) {
+        anyClose[setting] = false;
+        bool possible = true;
+        for (std::size_t step = 0; step < width && possible; ++step)
+            possible = fileGains[step] >= part.lowest[setting * width + step] - kGainTolerance &&
+                       fileGains[step] <= part.highest[setting * width + step] + kGainTolerance;
+        if (!possible)
+            continue;
+        const double *gains = &part.gains[setting * kBalanceCount * width];
+        for (std::size_t index = 0; index < kBalanceCount; ++index, gains += width) {
+            bool same = true;
+            for (std::size_t i = 0; i < width && same; ++i)
+                same = std::fabs(gains[i] - fileGains[i]) <= kGainTolerance;
+            (*close)[setting * kBalanceCount + index] = same;
+            anyClose[setting] = anyClose[setting] || same;
+        }
+    }
 }
 
 // The file is close to the export of a state (its model, gains and description) but not it.
@@ -288,7 +422,8 @@ ExportIdentity identifyExactly(const QByteArray &bytes)
 
     // Everything below prints numbers exactly as the writers do.
     ScopedCNumericLocale cNotation;
-    std::vector<char> buffer(kFileContentSize);
+    // The candidates' texts, in a buffer of the thread's own, kept from one call to the next.
+    thread_local std::vector<char> buffer(kFileContentSize);
     double gains[kMaxStepCount];
 
     // A CATT-CTA text names its state in its description: only that state can write it.
@@ -312,22 +447,37 @@ ExportIdentity identifyExactly(const QByteArray &bytes)
     }
 
     // A GLL configuration carries only the gains: every state the window can reach is tried
-    // (focal range ends above 100 write the same gains as 100).
+    // (focal range ends above 100 write the same gains as 100), but only the starts and ends
+    // (each with the balances) whose part of the gains is close to the file's, since only their
+    // combinations can match.
+    const StateGainParts &parts = stateGainParts(identity.modelCode);
+    std::vector<char> lowerClose, upperClose;
+    bool minClose[kFocalMinCount], maxClose[kFocalMaxCount];
+    markCloseGains(parts.lower, fileGains, &lowerClose, minClose);
+    markCloseGains(parts.upper, fileGains + parts.split, &upperClose, maxClose);
+
     char printed[kNumberTextSize];
     int differingLine = 0; // of the first state whose gains match
     for (int min = kFirstFocalMin; min <= kLastFocalMin; ++min) {
+        if (!minClose[min - kFirstFocalMin])
+            continue;
         const double focalMin = acceptedFocalMin(min);
+        const char *lowerFits = &lowerClose[std::size_t(min - kFirstFocalMin) * kBalanceCount];
         for (int max = kFirstFocalMax; max <= kLastFocalMax; ++max) {
+            if (!maxClose[max - kFirstFocalMax])
+                continue;
             const double focalMax = acceptedFocalMax(max);
-            for (int k = kFirstBalanceHundredths; k <= kLastBalanceHundredths; ++k) {
-                const double balance = roundedToHundredths(k / 100.0); // as the controller has it
+            const char *upperFits = &upperClose[std::size_t(max - kFirstFocalMax) * kBalanceCount];
+            for (int index = 0; index < kBalanceCount; ++index) {
+                if (!lowerFits[index] || !upperFits[index])
+                    continue;
+                const double balance = balanceOf(index);
                 computeStepGains(steps, focalMin, focalMax, balance, gains);
 
-                // The two-decimal gains first: nearly every state fails here, before any text
-                // is printed.
+                // The state's own gains, to the tolerance and then as printed.
                 bool sameGains = true;
                 for (int i = 0; i < steps && sameGains; ++i)
-                    sameGains = std::fabs(gains[i] - fileGains[i]) <= 0.006;
+                    sameGains = std::fabs(gains[i] - fileGains[i]) <= kGainTolerance;
                 for (int i = 0; i < steps && sameGains; ++i) {
                     print(printed, "%2.2f", gains[i]);
                     sameGains = gainTexts[i] == printed;

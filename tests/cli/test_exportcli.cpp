@@ -171,6 +171,55 @@ constexpr char kStageLeft[] =
     R"( "mountingHeight": 2.5, "listeningHeight": 1.2,)"
     R"( "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"})";
 
+// Stand-ins for the run's long computations that give marked results, as a caller that checks
+// the command's handling (the fuzz target) gives cheap ones: what the run prints and writes must
+// be theirs.
+RoomFit markedFit(int code, bool noneWithinSpill)
+{
+    RoomFit fit;
+    fit.state.modelCode = code;
+    fit.state.focalMin = 7;
+    fit.state.focalMax = 63;
+    fit.state.balance = 0.41;
+    fit.state.spreadDb = 1.5;
+    fit.state.complete = !noneWithinSpill;
+    fit.figures.stiMin = 0.123;
+    fit.figures.stiMean = 0.456;
+    fit.figures.spillDb = -7.89;
+    fit.noneWithinSpill = noneWithinSpill;
+    return fit;
+}
+
+std::vector<RoomFit> markedFits(const ExportRequest &request)
+{
+    // A spill limit of -1 dB stands for one that no state keeps.
+    const bool none = request.maxSpillDb == -1;
+    std::vector<RoomFit> fits;
+    for (int code : request.modelCodes)
+        fits.push_back(markedFit(code, none));
+    return fits;
+}
+
+RoomFit markedAssessment(const SteeringState &state, const ExportRequest &)
+{
+    RoomFit assessed = markedFit(state.modelCode, false);
+    assessed.state.focalMin = static_cast<int>(state.focalMin);
+    return assessed;
+}
+
+CoverageCsvTexts markedCoverage(const SteeringState &, const ExportRequest &request)
+{
+    CoverageCsvTexts texts;
+    texts.steps = texts.directivity = texts.distance = texts.sideview = "marked\n";
+    if (request.hasZone)
+        texts.zone = "zone\n";
+    if (request.hasZone && request.hasRoom)
+        texts.sti = "sti\n";
+    return texts;
+}
+
+const ExportComputations kMarkedComputations{&markedFits, &markedAssessment, &markedCoverage};
+
 } // namespace
 
 Q_DECLARE_METATYPE(CoverageState)
@@ -216,6 +265,7 @@ private slots:
     void fitWritesTheFittedState();
     void coverageWithAZone();
     void roomFitAndAssessment();
+    void roomThroughTheComputations();
     void helpAndVersion();
     void argumentVectors_data();
     void argumentVectors();
@@ -547,6 +597,11 @@ void TestExportCli::badInput_data()
     QTest::newRow("design of an unknown model")
         << design + writes << QByteArray(kStageLeft).replace("KR470T", "KR999")
         << "--design in.velarix: unknown model \"KR999\"";
+    QTest::newRow("design with a key twice")
+        << design + writes
+        << QByteArray(kStageLeft)
+               .replace("\"model\": \"KR470T\",", "\"model\": \"KR470T\", \"model\": \"KR210M\",")
+        << "--design in.velarix: key \"model\" appears twice";
     QTest::newRow("design balance above 1")
         << design + writes << QByteArray(kStageLeft).replace("-0.25", "1.5")
         << "--design in.velarix: \"balance\" must lie between -1 and 1, not 1.5";
@@ -1474,6 +1529,60 @@ void TestExportCli::roomFitAndAssessment()
     QCOMPARE(none.standardError,
              QByteArray("velarix-export: no state of KR210M keeps the spill within -60 dB\n"));
     QVERIFY(!QFile::exists(work + "/none.xglc"));
+}
+
+void TestExportCli::roomThroughTheComputations()
+{
+    // The room's fit, --assess and PREFIX_sti.csv come from the run's computations, and the run
+    // does everything around them: the table, the fitted state's export, the spill limit's
+    // refusal and exit status, the files.
+    const QStringList zoneAndRoom{"--near", "3",        "--far", "25",
+                                  "--room", "30,20,12", "--rt",  "2.5"};
+    const QByteArray header = "model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,"
+                              "spill_db\n";
+    const auto run = [this](const QStringList &arguments, QByteArray *out, QByteArray *err) {
+        const QString previous = QDir::currentPath();
+        if (!QDir::setCurrent(work))
+            qFatal("cannot enter the scratch folder");
+        QBuffer standardOutput, standardError;
+        standardOutput.open(QIODevice::WriteOnly);
+        standardError.open(QIODevice::WriteOnly);
+        const int status =
+            runExportCommand(arguments, standardOutput, standardError, kMarkedComputations);
+        QDir::setCurrent(previous);
+        *out = standardOutput.data();
+        *err = standardError.data();
+        return status;
+    };
+    QByteArray out, err;
+
+    QCOMPARE(run(QStringList{"--fit", "--model", "KR470M", "--objective", "sti", "--output",
+                             "fit.xglc", "--coverage", "hall"} +
+                     zoneAndRoom,
+                 &out, &err),
+             0);
+    QCOMPARE(out, header + "KR470M,7,63,0.41,1.50,0.123,0.456,-7.89\n");
+    QCOMPARE(err, QByteArray());
+    const QByteArray fittedExport = contentOf(work + "/fit.xglc");
+    QCOMPARE(run({"--model", "KR470M", "--focal-min", "7", "--focal-max", "63", "--balance", "0.41",
+                  "--output", "typed.xglc"},
+                 &out, &err),
+             0);
+    QVERIFY(!fittedExport.isEmpty());
+    QCOMPARE(fittedExport, contentOf(work + "/typed.xglc")); // as if it had been typed
+    QCOMPARE(contentOf(work + "/hall_sti.csv"), QByteArray("sti\n"));
+    QCOMPARE(contentOf(work + "/hall_zone.csv"), QByteArray("zone\n"));
+    QCOMPARE(contentOf(work + "/hall_steps.csv"), QByteArray("marked\n"));
+
+    QCOMPARE(run(QStringList{"--assess", "--focal-min", "12"} + zoneAndRoom, &out, &err), 0);
+    QCOMPARE(out, header + "KR330M,12,63,0.41,1.50,0.123,0.456,-7.89\n");
+
+    QCOMPARE(
+        run(QStringList{"--fit", "--model", "any", "--max-spill", "-1"} + zoneAndRoom, &out, &err),
+        1);
+    QCOMPARE(out, header);
+    QCOMPARE(err.count('\n'), kModelCount);
+    QVERIFY(err.startsWith("velarix-export: no state of KR210M keeps the spill within -1 dB\n"));
 }
 
 void TestExportCli::helpAndVersion()

@@ -181,11 +181,15 @@ void TestDesign::roundTripThroughAFile()
 
 void TestDesign::readsWhatItKnowsAndIgnoresTheRest()
 {
-    // Optional parts left out, keys in another order, keys of a later version.
+    // Optional parts left out, keys in another order, keys of a later version; a key name used
+    // again in other objects (each key appears once in its own) and inside texts.
     const QByteArray text =
         R"({"revision": 7, "model": "KR210M", "focalMax": 100.0, "focalMin": 0, "balance": 1,
             "columnHeight": 2.5, "mountingHeight": 3, "listeningHeight": 1.7,
-            "version": 1, "format": "velarix-design", "colour": {"r": 1}})";
+            "version": 1, "format": "velarix-design",
+            "colour": {"r": 1, "model": "{\"model\": [1, \"r\"]}"},
+            "layers": [{"r": 1}, {"r": 2, "revision": [{"r": 3}]}, "r", {}, "r"],
+            "\"model": "model"})";
     Design read;
     read.notes = QStringLiteral("left over");
     QString error;
@@ -258,6 +262,30 @@ void TestDesign::malformed_data()
         << document(R"("far": 25, )", "") << R"("audience.far" is missing)";
     QTest::newRow("notes not a text")
         << document(R"("Stage left")", R"(["Stage left"])") << R"("notes" must be a text)";
+    // A key twice: which of the two values counts would be a guess. Named as other keys are,
+    // escapes decoded as the parser decodes them, also where the reader ignores the key.
+    QTest::newRow("model twice") << document(R"("model": "KR470T", )",
+                                             R"("model": "KR470T", "model": "KR210M", )")
+                                 << R"(key "model" appears twice)";
+    QTest::newRow("same value twice")
+        << document(R"("balance": -0.25)", R"("balance": -0.25, "balance": -0.25)")
+        << R"(key "balance" appears twice)";
+    QTest::newRow("twice, once escaped")
+        << document(R"("notes": "Stage left")", R"("notes": "Stage left", "no\u0074es": "")")
+        << R"(key "notes" appears twice)";
+    QTest::newRow("twice in the audience")
+        << document(R"("far": 25, )", R"("far": 25, "far": 30, )")
+        << R"(key "audience.far" appears twice)";
+    QTest::newRow("twice where the reader does not look")
+        << document(R"("notes")", R"("later": [{"a": 1}, {"b": 2, "b": 3}], "notes")")
+        << R"(key "later[1].b" appears twice)";
+    QTest::newRow("twice, with other mistakes")
+        << document(R"("version": 1)", R"("version": 7, "version": 1)")
+        << R"(key "version" appears twice)";
+    // Said before the parser sees the text (which would lose the memory of a dropped object).
+    QTest::newRow("an object twice, in a text cut short")
+        << document(R"("audience": {)", R"("audience": {}, "audience": {)").left(300)
+        << R"(key "audience" appears twice)";
 }
 
 void TestDesign::malformed()

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -88,6 +89,7 @@ private slots:
     void identifiesEveryExport_data();
     void identifiesEveryExport();
     void statesThatWriteTheSameFile();
+    void findsEveryStateOfTheGains();
     void focalRangeEndAbove100();
     void rejects_data();
     void rejects();
@@ -190,6 +192,60 @@ void TestIdentify::statesThatWriteTheSameFile()
     QCOMPARE(catt.outcome, IdentifyOutcome::Identified);
     QCOMPARE(catt.matchingStates, 1);
     QCOMPARE(catt.focalMax, 51.0);
+}
+
+void TestIdentify::findsEveryStateOfTheGains()
+{
+    // A GLL text carries only the gains: the states that write it are exactly those whose gains
+    // print the same. Counted here over every state the window can reach, one by one, for states
+    // with partial steps at either end, a floored step and the steepest balances.
+    const State written[] = {{13, 77, 0.37}, {25, 50, -1}, {7, 93, 1}, {0, 51, 0}, {20, 60, -0.6}};
+    constexpr int kStates = sizeof written / sizeof written[0];
+    for (int code = 0; code < kModelCount; ++code) {
+        const int steps = kArrayModels[code].stepCount;
+        const auto printedGains = [steps](const double *gains) {
+            QByteArray text;
+            char number[32];
+            for (int i = 0; i < steps; ++i) {
+                std::snprintf(number, sizeof number, "%.2f ", gains[i]);
+                text += number;
+            }
+            return text;
+        };
+        double target[kStates][kMaxStepCount];
+        QByteArray targetText[kStates];
+        for (int k = 0; k < kStates; ++k) {
+            computeStepGains(steps, written[k].focalMin, written[k].focalMax, written[k].balance,
+                             target[k]);
+            targetText[k] = printedGains(target[k]);
+        }
+        int count[kStates] = {};
+        State first[kStates] = {};
+        for (int min = 0; min <= 25; ++min)
+            for (int max = 50; max <= 100; ++max)
+                for (int hundredths = -100; hundredths <= 100; ++hundredths) {
+                    double gains[kMaxStepCount];
+                    computeStepGains(steps, min, max, hundredths / 100.0, gains);
+                    for (int k = 0; k < kStates; ++k) {
+                        bool close = true;
+                        for (int i = 0; i < steps && close; ++i)
+                            close = std::fabs(gains[i] - target[k][i]) < 0.01;
+                        if (close && printedGains(gains) == targetText[k] && count[k]++ == 0)
+                            first[k] = {double(min), double(max), hundredths / 100.0};
+                    }
+                }
+        for (int k = 0; k < kStates; ++k) {
+            const ExportIdentity identity =
+                identifyExport(exportOf(code, written[k], ExportFormat::Gll));
+            const QByteArray context = kArrayModels[code].name + (" " + targetText[k]);
+            QVERIFY2(identity.outcome == IdentifyOutcome::Identified, context);
+            QVERIFY2(identity.matchingStates == count[k], context);
+            QVERIFY2(identity.focalMin == first[k].focalMin &&
+                         identity.focalMax == first[k].focalMax &&
+                         identity.balance == first[k].balance,
+                     context);
+        }
+    }
 }
 
 void TestIdentify::focalRangeEndAbove100()
