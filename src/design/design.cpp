@@ -286,6 +286,17 @@ QString designAdjustment(const char *key, double requested, double accepted)
         .arg(QLatin1String(key), shortestNumber(requested), shortestNumber(accepted));
 }
 
+namespace {
+
+bool sameRoom(const Room &a, const Room &b)
+{
+    return a.length == b.length && a.width == b.width && a.height == b.height &&
+           a.reverberationSeconds == b.reverberationSeconds && a.hasNoise == b.hasNoise &&
+           (!a.hasNoise || a.noiseDb == b.noiseDb) && a.speechLevelDbA == b.speechLevelDbA;
+}
+
+} // namespace
+
 bool sameDesignValues(const Design &a, const Design &b)
 {
     const bool sameZone =
@@ -293,7 +304,9 @@ bool sameDesignValues(const Design &a, const Design &b)
         (!a.hasAudience || (a.audience.nearDistance == b.audience.nearDistance &&
                             a.audience.farDistance == b.audience.farDistance &&
                             a.audience.farListeningHeight == b.audience.farListeningHeight));
-    return sameZone && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
+    const bool sameFit = a.hasRoom == b.hasRoom && (!a.hasRoom || sameRoom(a.room, b.room)) &&
+                         a.objective == b.objective && a.maxSpillDb == b.maxSpillDb;
+    return sameZone && sameFit && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
            a.focalMax == b.focalMax && a.balance == b.balance && a.columnHeight == b.columnHeight &&
            a.mountingHeight == b.mountingHeight && a.listeningHeight == b.listeningHeight;
 }

@@ -20,10 +20,13 @@
 
 #include "core/catalogue.h"
 #include "coverage/coveragefield.h"
+#include "coverage/room.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 class Velarix;
 
@@ -48,6 +51,11 @@ struct Design
     double listeningHeight = kDefaultListeningHeight;
     bool hasAudience = false;
     DesignAudience audience;
+    // The room of the intelligibility figures, and what a fit maximises within which spill.
+    bool hasRoom = false;
+    Room room;
+    FitObjective objective = FitObjective::spread;
+    double maxSpillDb = std::numeric_limits<double>::infinity(); // infinity: no spill limit
     bool hasNotes = false;
     QString notes;
     QString writtenBy; // as read from a file; empty when it did not say
@@ -79,9 +87,9 @@ QString designValueProblem(const Design &design);
 // value as it was: "focalMin 30 adjusted to 25".
 QString designAdjustment(const char *key, double requested, double accepted);
 
-// Whether two designs hold the same steering, column height, heights and audience zone (their
-// notes and writers aside): a design on screen is modified once it no longer equals the design
-// as it was opened or saved.
+// Whether two designs hold the same steering, column height, heights, audience zone, room, fit
+// objective and spill limit (their notes and writers aside): a design on screen is modified once it
+// no longer equals the design as it was opened or saved.
 bool sameDesignValues(const Design &a, const Design &b);
 
 // The controller's current steering as a design; heights, zone and notes as given by the caller
