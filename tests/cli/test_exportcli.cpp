@@ -676,6 +676,11 @@ void TestExportCli::badInput_data()
         << QByteArray(kStageLeftInARoom)
                .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")
         << "the room's STI needs an audience zone: --near and --far (or a design with one)";
+    QTest::newRow("a design's room without a zone, changed")
+        << design + QStringList{"--rt", "25", "--save-design", "d.velarix"}
+        << QByteArray(kStageLeftInARoom)
+               .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")
+        << "the room's STI needs an audience zone: --near and --far (or a design with one)";
 
     // --identify only reads.
     const QString readsOnly =
