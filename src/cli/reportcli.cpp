@@ -66,6 +66,10 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         setting.hasZone = true;
         setting.zone = request.zone();
     }
+    setting.hasRoom = request.hasRoom;
+    setting.room = request.room;
+    setting.objective = request.objective;
+    setting.maxSpillDb = request.maxSpillDb;
 
     const QString path = request.reportPath.isEmpty() ? proposedReportName(date, controller.model())
                                                       : request.reportPath;
