@@ -8,6 +8,7 @@
 #include "plots/sectionmap.h"
 #include "report/reportpage.h"
 #include "report/steeringreport.h"
+#include "roomdesigns.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -325,6 +326,7 @@ private slots:
 private:
     QTemporaryDir scratch;
     QString designPath;
+    QString roomDesignPath; // a design with a room
 };
 
 void TestReport::initTestCase()
@@ -334,6 +336,10 @@ void TestReport::initTestCase()
     QFile design(designPath);
     QVERIFY(design.open(QIODevice::WriteOnly));
     design.write(kDesign);
+    roomDesignPath = scratch.filePath(QStringLiteral("stage-left-room.velarix"));
+    QFile roomDesign(roomDesignPath);
+    QVERIFY(roomDesign.open(QIODevice::WriteOnly));
+    roomDesign.write(kStageLeftInARoom);
 }
 
 void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
@@ -416,27 +422,39 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
 // (an option that repeats the design's value changes nothing).
 void TestReport::designModifiedSinceSaved_data()
 {
+    QTest::addColumn<bool>("withRoom"); // the design of a room
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("designLine");
     const QString same = QStringLiteral("Design: stage-left");
     const QString modified = QStringLiteral("Design: stage-left (modified since saved)");
-    QTest::newRow("as saved") << QStringList() << same;
-    QTest::newRow("its own balance again") << QStringList{"--balance", "-0.25"} << same;
-    QTest::newRow("another model") << QStringList{"--model", "KR560M"} << modified;
-    QTest::newRow("another mounting height") << QStringList{"--mount-height", "4"} << modified;
-    QTest::newRow("another zone") << QStringList{"--far", "30"} << modified;
+    QTest::newRow("as saved") << false << QStringList() << same;
+    QTest::newRow("its own balance again") << false << QStringList{"--balance", "-0.25"} << same;
+    QTest::newRow("another model") << false << QStringList{"--model", "KR560M"} << modified;
+    QTest::newRow("another mounting height")
+        << false << QStringList{"--mount-height", "4"} << modified;
+    QTest::newRow("another zone") << false << QStringList{"--far", "30"} << modified;
+    QTest::newRow("a room added") << false << QStringList{"--room", "30,20,12", "--rt", "2"}
+                                  << modified;
+    QTest::newRow("room design as saved")
+        << true << QStringList() << QStringLiteral("Design: stage-left-room");
+    QTest::newRow("room design, another reverberation")
+        << true << QStringList{"--rt", "1.5"}
+        << QStringLiteral("Design: stage-left-room (modified since saved)");
 }
 
 void TestReport::designModifiedSinceSaved()
 {
+    QFETCH(bool, withRoom);
     QFETCH(QStringList, options);
     QFETCH(QString, designLine);
     QTemporaryDir work;
     const QString pdf = work.filePath(QStringLiteral("r.pdf"));
-    const Outcome made = report(
-        QStringList{QStringLiteral("--design"), designPath, QStringLiteral("--output"), pdf} +
-            options,
-        work.path());
+    const Outcome made =
+        report(QStringList{QStringLiteral("--design"), withRoom ? roomDesignPath : designPath,
+                           QStringLiteral("--output"), pdf} +
+                   options,
+               work.path());
+    QCOMPARE(made.standardError, QByteArray());
     QCOMPARE(made.exitCode, 0);
     const QStringList lines = textLines(pdf);
     const int at = lineWith(lines, QStringLiteral("Design: "));
@@ -581,8 +599,9 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     }
 }
 
-// The report's STI figures are velarix-export's for the same state and room: this steering's as
-// --assess prints them, the fitted best as --fit prints it for the objective and spill limit.
+// The report's STI figures are velarix-export's for the same state and room: velarix-report and
+// velarix-export run with the same options, this steering's figures as --assess prints them, the
+// fitted best as --fit prints it for the objective and spill limit.
 void TestReport::stiFiguresAreThoseOfAssessAndFit_data()
 {
     QTest::addColumn<QString>("objective");
@@ -595,20 +614,23 @@ void TestReport::stiFiguresAreThoseOfAssessAndFit()
 {
     QFETCH(QString, objective);
     QFETCH(double, maxSpillDb);
+    QStringList fitSetting = kRoomSetting + QStringList{"--objective", objective};
+    if (std::isfinite(maxSpillDb))
+        fitSetting << "--max-spill" << QString::number(maxSpillDb);
     QTemporaryDir work;
     const QString pdf = work.filePath(QStringLiteral("room.pdf"));
-    QVERIFY(writeRoomReport(
-        pdf,
-        roomSetting(objective == QLatin1String("sti") ? FitObjective::sti : FitObjective::spread,
-                    maxSpillDb)));
+    const Outcome made =
+        report(kRoomState + fitSetting + QStringList{"--output", pdf}, work.path());
+    QCOMPARE(made.standardError, QByteArray());
+    QCOMPARE(made.exitCode, 0);
     const QStringList lines = textLines(pdf);
 
     // model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db
     const auto row = [&](const QStringList &arguments) {
-        const Outcome made = exporter(arguments, work.path());
-        if (made.exitCode != 0)
-            qWarning("%s", made.standardError.constData());
-        return QString::fromLatin1(made.standardOutput.split('\n').value(1)).split(',');
+        const Outcome exported = exporter(arguments, work.path());
+        if (exported.exitCode != 0)
+            qWarning("%s", exported.standardError.constData());
+        return QString::fromLatin1(exported.standardOutput.split('\n').value(1)).split(',');
     };
     const QStringList assessed = row(kRoomState + kRoomSetting + QStringList{"--assess"});
     QCOMPARE(assessed.size(), 8);
@@ -622,10 +644,7 @@ void TestReport::stiFiguresAreThoseOfAssessAndFit()
     QVERIFY2(lines[at].endsWith(QStringLiteral("spill %1 dB").arg(assessed[7])),
              qPrintable(lines[at]));
 
-    QStringList fitOptions{"--model", "KR470T", "--fit", "--objective", objective};
-    if (std::isfinite(maxSpillDb))
-        fitOptions << "--max-spill" << QString::number(maxSpillDb);
-    const QStringList fitted = row(fitOptions + kRoomSetting);
+    const QStringList fitted = row(QStringList{"--model", "KR470T", "--fit"} + fitSetting);
     QCOMPARE(fitted.size(), 8);
     const QString best =
         QStringLiteral("Fitted best For %1%2: focal range %3 to %4 %, balance %5")
