@@ -38,7 +38,7 @@ QString fixed(double value, int decimals)
 
 CoverageModel::CoverageModel(QObject *parent)
     : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency)), fitWorker(new LatestWorker(this)),
-      sideViewWorker(new LatestWorker(this))
+      sideViewWorker(new LatestWorker(this)), stiMapWorker(new LatestWorker(this))
 {
     connect(fitWorker, &LatestWorker::busyChanged, this, [this] {
         if (!fitWorker->isBusy())
@@ -46,6 +46,7 @@ CoverageModel::CoverageModel(QObject *parent)
         emit fitProgressChanged();
     });
     connect(sideViewWorker, &LatestWorker::busyChanged, this, &CoverageModel::sideViewChanged);
+    connect(stiMapWorker, &LatestWorker::busyChanged, this, &CoverageModel::sideViewChanged);
     progressTimer.setInterval(50);
     connect(&progressTimer, &QTimer::timeout, this, &CoverageModel::updateProgress);
 }
@@ -55,6 +56,7 @@ CoverageModel::~CoverageModel()
     // Their threads stop (and are waited for) while everything they report to still exists.
     delete fitWorker;
     delete sideViewWorker;
+    delete stiMapWorker;
 }
 
 const CoveragePreview &CoverageModel::prediction() const
@@ -67,6 +69,7 @@ const CoveragePreview &CoverageModel::prediction() const
         recomputeUniformity();
         // The side view's coefficients are the costly part: they come from a worker thread.
         const_cast<CoverageModel *>(this)->requestSideView();
+        const_cast<CoverageModel *>(this)->requestStiMap();
     }
     return *preview;
 }
@@ -239,6 +242,8 @@ void CoverageModel::levelsUpdated()
     if (preview) {
         recomputeUniformity();
         recombineSideView();
+        if (stiMapShown())
+            recombineStiMap();
     }
     emit levelsChanged();
     emit audienceChanged(); // the spread of the new state
@@ -279,9 +284,12 @@ bool CoverageModel::saveData(const QString &prefix)
         texts.sideview = sideViewCsvText(sectionLevels);
         if (const AudienceEvaluator *zoneNow = zoneEvaluator())
             texts.zone = zoneCsvText(zoneNow->points(), zoneNow->levelsDb(current.gains()));
+        if (const RoomFigures *figures = roomFigures())
+            texts.sti = stiCsvText(roomEvaluator()->points(), *figures);
     } else {
         const AudienceZone zoneNow = zone();
-        texts = coverageCsvTexts(current, hasZone() ? &zoneNow : nullptr);
+        texts = coverageCsvTexts(current, hasZone() ? &zoneNow : nullptr,
+                                 hasRoom() ? &roomValues : nullptr);
     }
     const std::vector<WholeFile> files = coverageFiles(texts, prefix);
     QString failedPath;
@@ -433,7 +441,7 @@ QString CoverageModel::dataPrefixFor(const QString &chosenFile)
 {
     // Choosing one of an earlier save's files (to replace them) gives that save's prefix.
     for (const char *suffix : {kStepsCsvSuffix, kDirectivityCsvSuffix, kDistanceCsvSuffix,
-                               kSideViewCsvSuffix, kZoneCsvSuffix})
+                               kSideViewCsvSuffix, kZoneCsvSuffix, kStiCsvSuffix})
         if (chosenFile.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return chosenFile.left(chosenFile.size() - static_cast<int>(qstrlen(suffix)));
     if (chosenFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
