@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,15 +81,27 @@ void drawColumn(QPainter &painter, const SectionMapLayout &layout, const ArrayMo
     painter.setBrush(Qt::NoBrush);
 }
 
+// Whether a grid line at `metres` lies within `extent`: a tenth of a millimetre short reaches it,
+// as the room's own evaluation counts it.
+bool within(double metres, double extent)
+{
+    return metres <= extent + 1e-4;
+}
+
 void drawCells(QPainter &painter, const SectionMapLayout &layout, const SectionMapData &data)
 {
-    // One pixel per grid point, the top row at 10 m; each point is the centre of its cell.
+    // One pixel per grid point, the top row at 10 m; each point is the centre of its cell. With a
+    // room, the points beyond its ceiling or rear wall have no value.
     QImage cells(kSectionDistanceCount, kSectionHeightCount, QImage::Format_RGB32);
     for (int j = 0; j < kSectionHeightCount; ++j) {
         auto *row = reinterpret_cast<QRgb *>(cells.scanLine(kSectionHeightCount - 1 - j));
+        const bool underCeiling = !data.hasRoom || within(sectionHeightMetres(j), data.roomHeight);
         for (int i = 0; i < kSectionDistanceCount; ++i)
             row[i] =
-                data.scale.colourOf((*data.values)[static_cast<std::size_t>(sectionPoint(i, j))]);
+                underCeiling && (!data.hasRoom || within(sectionDistanceMetres(i), data.roomLength))
+                    ? data.scale.colourOf(
+                          (*data.values)[static_cast<std::size_t>(sectionPoint(i, j))])
+                    : kNoValueColour;
     }
     const double half = kSectionGridStep / 2;
     const QRectF cellsArea(layout.at(sectionDistanceMetres(0) - half,
@@ -139,6 +152,24 @@ void drawAxes(QPainter &painter, const SectionMapLayout &layout)
     drawVerticalTitle(painter, QPointF(10, map.center().y()), QStringLiteral("Height (m)"));
 }
 
+// The room's ceiling and rear wall where they lie inside the section, as the floor is drawn, on a
+// white edge so that they read over every colour.
+void drawRoom(QPainter &painter, const SectionMapLayout &layout, const SectionMapData &data)
+{
+    std::vector<QLineF> walls;
+    const double length = std::min(data.roomLength, kSectionAxisWidth);
+    const double height = std::min(data.roomHeight, kSectionAxisHeight);
+    if (data.roomHeight <= kSectionAxisHeight)
+        walls.emplace_back(layout.at(0, height), layout.at(length, height));
+    if (data.roomLength <= kSectionAxisWidth)
+        walls.emplace_back(layout.at(length, 0), layout.at(length, height));
+    for (const QPen &pen : {QPen(Qt::white, 4.5), QPen(kPlotTextColour, 2.5)}) {
+        painter.setPen(pen);
+        for (const QLineF &wall : walls)
+            painter.drawLine(wall);
+    }
+}
+
 // What stands in the section, drawn over its values.
 void drawOverlays(QPainter &painter, const SectionMapLayout &layout, const SectionMapData &data)
 {
@@ -153,16 +184,24 @@ void drawOverlays(QPainter &painter, const SectionMapLayout &layout, const Secti
         QPen earPen(QColor(255, 255, 255, 200), 1.2);
         earPen.setDashPattern({5, 4});
         painter.setPen(earPen);
+        // The ears end at the rear wall.
+        const double farEnd =
+            data.hasRoom ? std::min(data.roomLength, kSectionAxisWidth) : kSectionAxisWidth;
         painter.drawLine(layout.at(sectionDistanceMetres(0), data.listeningHeight),
-                         layout.at(kSectionAxisWidth, data.listeningHeight));
+                         layout.at(farEnd, data.listeningHeight));
     }
     if (data.hasZone) {
-        QPen zonePen(kPlotZoneColour, 3.5);
-        zonePen.setCapStyle(Qt::RoundCap);
-        painter.setPen(zonePen);
-        painter.drawLine(layout.at(data.zoneNear, data.zoneNearHeight),
-                         layout.at(data.zoneFar, data.zoneFarHeight));
+        // On a white edge, so that it reads over a map's pinks too (the STI's middle).
+        for (const QPen &pen : {QPen(Qt::white, 5.5), QPen(kPlotZoneColour, 3.5)}) {
+            QPen zonePen = pen;
+            zonePen.setCapStyle(Qt::RoundCap);
+            painter.setPen(zonePen);
+            painter.drawLine(layout.at(data.zoneNear, data.zoneNearHeight),
+                             layout.at(data.zoneFar, data.zoneFarHeight));
+        }
     }
+    if (data.hasRoom)
+        drawRoom(painter, layout, data);
     if (data.column)
         drawColumn(painter, layout, *data.column, data.mountingHeight);
     painter.restore();
@@ -184,6 +223,24 @@ SectionMapData sideViewMap(const std::vector<double> *levelsDb, const ArrayModel
     data.mountingHeight = mountingHeight;
     data.listeningHeight = listeningHeight;
     data.outlineLevel = kSideViewOutlineLevelDb;
+    return data;
+}
+
+SectionMapData stiSectionMap(const std::vector<double> *sti, const ArrayModel &column,
+                             double mountingHeight, double listeningHeight, double roomLength,
+                             double roomHeight)
+{
+    SectionMapData data;
+    data.title = QStringLiteral("STI in the section (speech transmission index)");
+    data.values = sti;
+    data.placeholder = QStringLiteral("Computing the STI map…");
+    data.scale = stiScale();
+    data.column = &column;
+    data.mountingHeight = mountingHeight;
+    data.listeningHeight = listeningHeight;
+    data.hasRoom = true;
+    data.roomLength = roomLength;
+    data.roomHeight = roomHeight;
     return data;
 }
 

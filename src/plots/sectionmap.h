@@ -3,8 +3,10 @@
 // a scale with its legend. Over it: the column to scale at the wall with a mark at every driver,
 // the floor, the listeners' ear line (dashed), the audience zone (pink, from the nearest to the
 // farthest listener's ears) and an outline of another section's values at one level (the pinned
-// state's -6 dB contour). The side view is the level map of this kind; a map of another quantity
-// over the same section gives other values, another scale and its own title.
+// state's -6 dB contour). With a room, its ceiling and rear wall (where they lie inside the
+// section) and only the values inside it; a point without a value (not a number) is left grey. The
+// side view is the level map of this kind; a map of another quantity over the same section gives
+// other values, another scale and its own title.
 #pragma once
 
 #include "plots/colourscale.h"
@@ -39,6 +41,11 @@ struct SectionMapData
     double zoneFar = 0;
     double zoneNearHeight = 0;
     double zoneFarHeight = 0;
+    // The room: its ceiling at `roomHeight` and its rear wall at `roomLength` (metres from the
+    // column's wall and the floor) are drawn, and the values beyond them are not.
+    bool hasRoom = false;
+    double roomLength = 0;
+    double roomHeight = 0;
     // An outline where `outlineValues` (same grid) cross `outlineLevel`; none when empty.
     const std::vector<double> *outlineValues = nullptr;
     double outlineLevel = 0;
@@ -76,6 +83,14 @@ double sectionMapHeightFor(double width, const SectionMapData &data, const PlotS
 constexpr double kSideViewOutlineLevelDb = -6;
 SectionMapData sideViewMap(const std::vector<double> *levelsDb, const ArrayModel &column,
                            double mountingHeight, double listeningHeight);
+
+// The STI map: the speech transmission index over the section (`sti`, NaN outside the room, or
+// none while it is computed), coloured by stiScale, for `column` mounted with its bottom at
+// `mountingHeight`, the ears at `listeningHeight` and the room `roomLength` x `roomHeight`. The
+// zone and the note are the caller's to add.
+SectionMapData stiSectionMap(const std::vector<double> *sti, const ArrayModel &column,
+                             double mountingHeight, double listeningHeight, double roomLength,
+                             double roomHeight);
 
 void drawSectionMap(QPainter &painter, const QRectF &rect, const SectionMapData &data,
                     const PlotStyle &style = {});

@@ -10,6 +10,7 @@
 #include "plots/plotparts.h"
 #include "plots/sectionmap.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -139,9 +140,37 @@ SectionMapData sideView()
     return data;
 }
 
+// Made-up values over the section for the maps of a room: `inside` at every point of a room
+// 30 m long and 6 m high, `outside` elsewhere.
+std::vector<double> roomValues(double inside, double outside)
+{
+    std::vector<double> values(static_cast<std::size_t>(kSectionPointCount));
+    for (int j = 0; j < kSectionHeightCount; ++j)
+        for (int i = 0; i < kSectionDistanceCount; ++i)
+            values[static_cast<std::size_t>(sectionPoint(i, j))] =
+                sectionDistanceMetres(i) <= 30 && sectionHeightMetres(j) <= 6 ? inside : outside;
+    return values;
+}
+
+SectionMapData stiMap()
+{
+    static const std::vector<double> sti = roomValues(0.55, std::nan(""));
+    SectionMapData data = stiSectionMap(&sti, figures().preview.model(), 2.5, 1.2, 30, 6);
+    data.hasZone = true;
+    data.zoneNear = 3;
+    data.zoneFar = 25;
+    data.zoneNearHeight = 1.2;
+    data.zoneFarHeight = 1.8;
+    return data;
+}
+
 Drawing plotNamed(const QString &name, const PlotStyle &style)
 {
     const Figures &f = figures();
+    if (name == QLatin1String("sti map"))
+        return [style](QPainter &painter, const QRectF &rect) {
+            drawSectionMap(painter, rect, stiMap(), style);
+        };
     if (name == QLatin1String("directivity"))
         return [style, &f](QPainter &painter, const QRectF &rect) {
             drawDirectivityMap(painter, rect, {&f.preview.field().directivityLevels(), 12}, style);
@@ -191,6 +220,9 @@ private slots:
     void labelsAreThinnedNotDropped();
     void directivityBandUnderAPoint();
     void sectionMapLayout();
+    void stiLegendNamesTheBands();
+    void valuesOnlyInsideTheRoom_data();
+    void valuesOnlyInsideTheRoom();
 };
 
 void TestPlots::textsStayInsideAndApart_data()
@@ -210,6 +242,7 @@ void TestPlots::textsStayInsideAndApart_data()
         {"polar", {{130, 190}, {160, 240}, {250, 330}, {400, 500}}},
         {"distance", {{170, 190}, {200, 240}, {320, 330}, {800, 500}}},
         {"side view", {{700, 220}, {1000, 250}, {1000, 300}, {1216, 330}, {1900, 480}}},
+        {"sti map", {{700, 220}, {1000, 250}, {1216, 330}, {1900, 480}}},
     };
     for (const auto &plot : windowSizes)
         for (const QSizeF &size : plot.sizes)
@@ -220,6 +253,7 @@ void TestPlots::textsStayInsideAndApart_data()
         const char *plot;
         QSizeF points;
     } reportSizes[] = {{"side view", {510, 140}},
+                       {"sti map", {510, 140}},
                        {"distance", {162, 178}},
                        {"directivity", {162, 178}},
                        {"polar", {162, 178}}};
@@ -331,6 +365,96 @@ void TestPlots::sectionMapLayout()
         QCOMPARE(layout.heightAt(layout.map.bottom()), 0.0);
         QVERIFY(qFuzzyCompare(layout.heightAt(layout.map.top()), 10.0));
     }
+}
+
+// The STI legend numbers the scale and names the qualification bands: all twelve where the
+// legend is tall, a regular part of them (never none) at the report's size.
+void TestPlots::stiLegendNamesTheBands()
+{
+    const QStringList bands{"U", "J", "I", "H", "G", "F", "E", "D", "C", "B", "A", "A+"};
+    const auto legendTexts = [&](QSizeF size, double scale) {
+        QStringList shown;
+        for (const DrawnText &text :
+             textsOf(plotNamed(QStringLiteral("sti map"), {}), size / scale, scale))
+            if (bands.contains(text.text) ||
+                QStringList({"0.0", "0.5", "1.0", "STI"}).contains(text.text))
+                shown << text.text;
+        return shown;
+    };
+    const QStringList tall = legendTexts(QSizeF(1900, 800), 1);
+    for (const QString &band : bands)
+        QVERIFY2(tall.count(band) == 1, qPrintable(tall.join(' ')));
+    const QStringList report = legendTexts(QSizeF(510, 140), 0.55);
+    for (const char *always : {"0.0", "0.5", "1.0", "STI", "U", "A+"})
+        QVERIFY2(report.contains(QLatin1String(always)), qPrintable(report.join(' ')));
+    const int inner =
+        static_cast<int>(std::count_if(report.begin(), report.end(), [&](const QString &t) {
+            return bands.contains(t) && t != QLatin1String("U") && t != QLatin1String("A+");
+        }));
+    QVERIFY2(inner >= 3 && inner < 10, qPrintable(report.join(' ')));
+}
+
+// With a room (30 m long, 6 m high) a map colours only the points inside it: the STI map whose
+// values beyond the room are not numbers, and a level map whose values go on beyond it. A room
+// larger than the section clips nothing and draws no wall.
+void TestPlots::valuesOnlyInsideTheRoom_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<bool>("hasRoom");
+    QTest::addColumn<double>("roomLength");
+    QTest::addColumn<double>("roomHeight");
+    QTest::newRow("sti map") << "sti" << true << 30.0 << 6.0;
+    QTest::newRow("sti values without the room's walls") << "sti" << false << 30.0 << 6.0;
+    QTest::newRow("level map in a room") << "level" << true << 30.0 << 6.0;
+    QTest::newRow("level map in a larger room") << "level" << true << 50.0 << 12.0;
+}
+
+void TestPlots::valuesOnlyInsideTheRoom()
+{
+    QFETCH(QString, map);
+    QFETCH(bool, hasRoom);
+    QFETCH(double, roomLength);
+    QFETCH(double, roomHeight);
+    static const std::vector<double> sti = roomValues(0.55, std::nan(""));
+    static const std::vector<double> levels = roomValues(-12, -30);
+    const bool stiValues = map == QLatin1String("sti");
+    const Figures &f = figures();
+    SectionMapData data =
+        stiValues ? stiSectionMap(&sti, f.preview.model(), 2.5, 1.2, roomLength, roomHeight)
+                  : sideViewMap(&levels, f.preview.model(), 2.5, 1.2);
+    data.hasRoom = hasRoom;
+    data.roomLength = roomLength;
+    data.roomHeight = roomHeight;
+
+    const QSize size(1216, 330);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawSectionMap(painter, QRectF(QPointF(0, 0), QSizeF(size)), data);
+    }
+    const SectionMapLayout layout = ::sectionMapLayout(QSizeF(size), data);
+    const auto pixel = [&](double distance, double height) {
+        return image.pixel(layout.at(distance, height).toPoint());
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 3;
+    };
+    // Points clear of the grid lines, the ear line, the zone and the column.
+    const QRgb insideColour = data.scale.colourOf(stiValues ? 0.55 : -12);
+    QVERIFY(near(pixel(15, 3), insideColour));
+    QVERIFY(near(pixel(29, 5), insideColour));
+    const bool walls = hasRoom && roomLength < 40;
+    const QRgb beyondWall = pixel(35, 3);
+    const QRgb aboveCeiling = pixel(15, 7.3);
+    QCOMPARE(near(beyondWall, kNoValueColour), stiValues || walls);
+    QCOMPARE(near(aboveCeiling, kNoValueColour), stiValues || walls);
+    if (!stiValues && !walls)
+        QVERIFY(near(beyondWall, data.scale.colourOf(-30)));
+    // The rear wall and the ceiling are drawn as the floor is, only where the room has them.
+    QCOMPARE(near(pixel(30, 3), kPlotTextColour.rgb()), walls);
+    QCOMPARE(near(pixel(15, 6), kPlotTextColour.rgb()), walls);
 }
 
 QTEST_MAIN(TestPlots)
