@@ -27,6 +27,23 @@ bool sameNumber(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0; // -0 and 0 apart
 }
 
+bool sameOctaves(const OctaveValues &a, const OctaveValues &b)
+{
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!sameNumber(a[k], b[k]))
+            return false;
+    return true;
+}
+
+bool sameRoom(const Room &a, const Room &b)
+{
+    return sameNumber(a.length, b.length) && sameNumber(a.width, b.width) &&
+           sameNumber(a.height, b.height) &&
+           sameOctaves(a.reverberationSeconds, b.reverberationSeconds) &&
+           a.hasNoise == b.hasNoise && sameOctaves(a.noiseDb, b.noiseDb) &&
+           sameNumber(a.speechLevelDbA, b.speechLevelDbA);
+}
+
 bool sameDesign(const Design &a, const Design &b)
 {
     return a.modelCode == b.modelCode && sameNumber(a.focalMin, b.focalMin) &&
@@ -37,7 +54,9 @@ bool sameDesign(const Design &a, const Design &b)
            sameNumber(a.audience.nearDistance, b.audience.nearDistance) &&
            sameNumber(a.audience.farDistance, b.audience.farDistance) &&
            sameNumber(a.audience.farListeningHeight, b.audience.farListeningHeight) &&
-           a.hasNotes == b.hasNotes && a.notes == b.notes && a.writtenBy == b.writtenBy;
+           a.hasNotes == b.hasNotes && a.notes == b.notes && a.writtenBy == b.writtenBy &&
+           a.hasRoom == b.hasRoom && sameRoom(a.room, b.room) && a.objective == b.objective &&
+           sameNumber(a.maxSpillDb, b.maxSpillDb);
 }
 
 // The known keys of the document hold exactly the values the design read.

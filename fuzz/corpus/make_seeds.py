@@ -158,7 +158,12 @@ DESIGN_SEEDS = {
                                                b'"B\\u00fchne \\"links\\"\\n\\ud83d\\ude00"'),
     "later-keys": DOCUMENTED_DESIGN.replace(b'"notes"', b'"colour": {"r": [1, {"g": null}]}, '
                                                         b'"notes"'),
-    "newer-version": DOCUMENTED_DESIGN.replace(b'"version": 1', b'"version": 2'),
+    "newer-version": DOCUMENTED_DESIGN.replace(b'"version": 1', b'"version": 3'),
+    "with-room": DOCUMENTED_DESIGN.replace(b'"version": 1', b'"version": 2').replace(
+        b'    "notes"', b'    "room": {"length": 30, "width": 20, "height": 12, '
+        b'"reverberation": [2.5, 2.4, 2.2, 2, 1.8, 1.6, 1.4], '
+        b'"noise": [45, 40, 35, 30, 25, 20, 15], "speechLevel": 72},\n'
+        b'    "fitObjective": "sti",\n    "maxSpill": -6,\n    "notes"'),
     "key-twice": DOCUMENTED_DESIGN.replace(b'"model": "KR470T",',
                                            b'"model": "KR470T", "model": "KR210M",'),
 }

@@ -186,8 +186,9 @@ bool writeCoverageFilesFor(const Velarix &controller, const ExportRequest &reque
         failedPath, reason);
 }
 
-// The design that --save-design writes: the state the controller accepted, the heights of the run,
-// and the zone and notes of the design read (the notes replaced by --notes, empty for none).
+// The design that --save-design writes: the state the controller accepted, the heights, zone,
+// room, objective and spill limit of the run, and the notes of the design read (replaced by
+// --notes, empty for none).
 Design designToSave(const Velarix &controller, const ExportRequest &request)
 {
     Design extras;
@@ -207,6 +208,10 @@ Design designToSave(const Velarix &controller, const ExportRequest &request)
     }
     extras.mountingHeight = request.mountingHeight;
     extras.listeningHeight = request.listeningHeight;
+    extras.hasRoom = request.hasRoom;
+    extras.room = request.room;
+    extras.objective = request.objective;
+    extras.maxSpillDb = request.maxSpillDb;
     return designOf(controller, extras);
 }
 

@@ -35,11 +35,12 @@ const ExportOption kExportOptions[] = {
      "end), 0 to 10 (default 1.2)",
      true, "the listeners' ear height, 0 to 10 (default 1.2)"},
     {ExportOptionId::design, "design", OptionValue::path, "FILE",
-     "take the model, focal range, balance, column height and heights from\na design "
-     "(.velarix); the options given as well override it",
+     "take the model, focal range, balance, column height, heights, zone,\nroom, objective and "
+     "spill limit from a design (.velarix); the options\ngiven as well override it",
      true,
-     "take the model, focal range, balance, column height, heights, audience\nzone and notes from "
-     "a design (.velarix); the options given as well\noverride it"},
+     "take the model, focal range, balance, column height, heights, audience\nzone, room, "
+     "objective, spill limit and notes from a design (.velarix);\nthe options given as well "
+     "override it"},
     {ExportOptionId::saveDesign, "save-design", OptionValue::path, "FILE",
      "also write the design of the state (with the heights) to FILE"},
     {ExportOptionId::notes, "notes", OptionValue::text, "TEXT",
@@ -63,21 +64,34 @@ const ExportOption kExportOptions[] = {
     {ExportOptionId::room, "room", OptionValue::number, "L,W,H",
      "a box room LENGTH,WIDTH,HEIGHT in metres (2 to 100, 2 to 100, 2.5 to\n30), the column on "
      "the front wall at mid-width: with --rt and an\naudience zone, --fit, --assess and "
-     "--coverage give the zone's speech\nintelligibility (STI)"},
+     "--coverage give the zone's speech\nintelligibility (STI); replaces a design's room size",
+     true,
+     "a box room LENGTH,WIDTH,HEIGHT in metres (2 to 100, 2 to 100, 2.5 to\n30), the column on "
+     "the front wall at mid-width: with --rt and an\naudience zone, the report's "
+     "Intelligibility block gives the zone's\nspeech intelligibility (STI); replaces a design's "
+     "room size"},
     {ExportOptionId::reverberation, "rt", OptionValue::number, "T|T125,...,T8000",
      "the room's reverberation time in seconds, 0.1 to 20: one for every\noctave, or seven "
-     "for 125 Hz to 8 kHz"},
+     "for 125 Hz to 8 kHz",
+     true},
     {ExportOptionId::noise, "noise", OptionValue::number, "N125,...,N8000",
      "the room's background noise, seven octave levels 125 Hz to 8 kHz in\ndB SPL, 0 to 120 "
-     "(default none)"},
+     "(default none)",
+     true},
     {ExportOptionId::speechLevel, "speech-level", OptionValue::number, "DBA",
-     "the speech level on the audience in dB(A), 40 to 110 (default 70)"},
+     "the speech level on the audience in dB(A), 40 to 110 (default 70)", true},
     {ExportOptionId::objective, "objective", OptionValue::text, "spread|sti",
      "what --fit optimises: spread, the evenest level (default), or sti,\nthe highest lowest "
-     "STI of the zone (needs --room)"},
+     "STI of the zone (needs --room)",
+     true,
+     "what the report's fitted best optimises: spread, the evenest level\n(default), or sti, the "
+     "highest lowest STI of the zone (needs --room)"},
     {ExportOptionId::maxSpill, "max-spill", OptionValue::number, "DB",
      "with --fit and --room: leave out every state whose spill (the\nhighest direct level on "
-     "the ceiling and rear wall over the zone's mean)\nexceeds DB"},
+     "the ceiling and rear wall over the zone's mean)\nexceeds DB",
+     true,
+     "with --room: the report's fitted best leaves out every state whose\nspill (the highest "
+     "direct level on the ceiling and rear wall over the\nzone's mean) exceeds DB"},
     {ExportOptionId::assess, "assess", OptionValue::none, nullptr,
      "print the --fit table's row of the given state, with the zone's STI\n(needs --room, "
      "--rt and an audience zone); no search, and no file\nunless told"},

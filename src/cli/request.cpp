@@ -465,14 +465,28 @@ bool readList(const ParsedOptions &options, Id id, std::initializer_list<std::si
     return false;
 }
 
-// What --fit optimises and the spill it may not exceed; both only for a fit.
+// Whether the run writes the design it read again (with what the options changed).
+bool savesDesignRead(const ExportRequest &request)
+{
+    return request.hasDesign && !request.saveDesignPath.isEmpty();
+}
+
+// What the fit optimises and the spill it may not exceed: the design's, replaced by the options.
+// The export takes them for --fit (and for the design saved again), the report for its fitted
+// best.
 bool readObjective(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
-    for (Id fitOnly : {Id::objective, Id::maxSpill})
-        if (options.isSet(fitOnly) && !request->fit) {
-            *problem = QStringLiteral("%1 applies only to --fit").arg(ParsedOptions::flag(fitOnly));
-            return false;
-        }
+    if (request->tool == CommandLineTool::exporter && !request->fit && !savesDesignRead(*request))
+        for (Id fitOnly : {Id::objective, Id::maxSpill})
+            if (options.isSet(fitOnly)) {
+                *problem =
+                    QStringLiteral("%1 applies only to --fit").arg(ParsedOptions::flag(fitOnly));
+                return false;
+            }
+    if (request->hasDesign) {
+        request->objective = request->design.objective;
+        request->maxSpillDb = request->design.maxSpillDb;
+    }
     if (options.isSet(Id::objective)) {
         const QString name = options.value(Id::objective);
         if (name != QLatin1String("spread") && name != QLatin1String("sti")) {
@@ -495,11 +509,15 @@ bool readObjective(const ParsedOptions &options, ExportRequest *request, QString
     return readNumber(options, Id::maxSpill, &request->maxSpillDb, problem);
 }
 
-// The room: its size, reverberation, noise and speech level, for a zone's STI. Checked whole
-// with the zone and every column asked for before any work.
+// The room: its size, reverberation, noise and speech level, for a zone's STI: the design's, each
+// part replaced by its option, or the options alone. Checked whole with the zone and every column
+// asked for before any work, whenever the run uses the room or saves it.
 bool readRoom(const ParsedOptions &options, ExportRequest *request, QString *problem)
 {
-    request->hasRoom = options.isSet(Id::room);
+    const bool fromDesign = request->hasDesign && request->design.hasRoom;
+    if (fromDesign)
+        request->room = request->design.room;
+    request->hasRoom = fromDesign || options.isSet(Id::room);
     if (!request->hasRoom) {
         for (Id roomOnly : {Id::reverberation, Id::noise, Id::speechLevel, Id::maxSpill})
             if (options.isSet(roomOnly)) {
@@ -516,32 +534,49 @@ bool readRoom(const ParsedOptions &options, ExportRequest *request, QString *pro
         }
         return true;
     }
-    if (!request->fit && !request->assess && !options.isSet(Id::coverage)) {
-        *problem = QStringLiteral("--room applies only to --fit, --assess and --coverage");
-        return false;
-    }
-    if (!options.isSet(Id::reverberation)) {
+    // A design's room that the run neither uses nor saves simply rides along; options typed for
+    // nothing are a mistake. The report always shows the room.
+    const bool used = request->tool == CommandLineTool::report || request->fit || request->assess ||
+                      options.isSet(Id::coverage);
+    if (!used && !savesDesignRead(*request))
+        for (Id part : {Id::room, Id::reverberation, Id::noise, Id::speechLevel})
+            if (options.isSet(part)) {
+                *problem = (request->hasDesign
+                                ? QStringLiteral("%1 applies only to --fit, --assess, --coverage "
+                                                 "and --save-design")
+                                : QStringLiteral("%1 applies only to --fit, --assess and "
+                                                 "--coverage"))
+                               .arg(ParsedOptions::flag(part));
+                return false;
+            }
+    if (!fromDesign && !options.isSet(Id::reverberation)) {
         *problem = QStringLiteral("--room needs --rt, the reverberation time");
         return false;
     }
-    if (!request->hasZone) {
+    // A design's room without a zone is kept as it is (the design may have no zone); only a
+    // room typed here or an assessment needs one.
+    if (!request->hasZone && (!fromDesign || request->assess)) {
         *problem = QStringLiteral("the room's STI needs an audience zone: --near and --far (or "
                                   "a design with one)");
         return false;
     }
     std::vector<double> values;
-    if (!readList(options, Id::room, {3}, QStringLiteral("three numbers LENGTH,WIDTH,HEIGHT"),
-                  &values, problem))
-        return false;
-    request->room.length = values[0];
-    request->room.width = values[1];
-    request->room.height = values[2];
-    if (!readList(options, Id::reverberation, {1, kOctaveCount},
-                  QStringLiteral("one reverberation time or seven (125 Hz to 8 kHz)"), &values,
-                  problem))
-        return false;
-    for (std::size_t k = 0; k < kOctaveCount; ++k)
-        request->room.reverberationSeconds[k] = values[values.size() == 1 ? 0 : k];
+    if (options.isSet(Id::room)) {
+        if (!readList(options, Id::room, {3}, QStringLiteral("three numbers LENGTH,WIDTH,HEIGHT"),
+                      &values, problem))
+            return false;
+        request->room.length = values[0];
+        request->room.width = values[1];
+        request->room.height = values[2];
+    }
+    if (options.isSet(Id::reverberation)) {
+        if (!readList(options, Id::reverberation, {1, kOctaveCount},
+                      QStringLiteral("one reverberation time or seven (125 Hz to 8 kHz)"), &values,
+                      problem))
+            return false;
+        for (std::size_t k = 0; k < kOctaveCount; ++k)
+            request->room.reverberationSeconds[k] = values[values.size() == 1 ? 0 : k];
+    }
     if (options.isSet(Id::noise)) {
         if (!readList(options, Id::noise, {kOctaveCount},
                       QStringLiteral("seven levels (125 Hz to 8 kHz)"), &values, problem))
@@ -551,6 +586,8 @@ bool readRoom(const ParsedOptions &options, ExportRequest *request, QString *pro
     }
     if (!readNumber(options, Id::speechLevel, &request->room.speechLevelDbA, problem))
         return false;
+    if (!request->hasZone || (!used && !savesDesignRead(*request)))
+        return true;
     for (int code : request->modelCodes) {
         const std::string roomIssue =
             roomProblem(request->room, request->zone(), coverageColumn(kArrayModels[code]));
@@ -626,7 +663,8 @@ bool parseRequest(CommandLineTool tool, const QStringList &arguments, ExportRequ
         !readZone(options, request, problem))
         return false;
     if (tool == CommandLineTool::report)
-        return readReportOutput(options, request, problem);
+        return readReportOutput(options, request, problem) &&
+               readObjective(options, request, problem) && readRoom(options, request, problem);
     return readOutput(options, request, problem) && readSaveDesign(options, request, problem) &&
            readFit(options, request, problem) && readObjective(options, request, problem) &&
            readRoom(options, request, problem);

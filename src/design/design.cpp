@@ -95,7 +95,7 @@ bool readOptionalText(const QJsonObject &object, const char *key, bool *present,
 }
 
 // The checks of the document's identity: its format and version.
-bool checkIdentity(const QJsonObject &object, QString *problem)
+bool checkIdentity(const QJsonObject &object, int *versionRead, QString *problem)
 {
     const QJsonValue format = object.value(QLatin1String("format"));
     if (format.isUndefined()) {
@@ -128,11 +128,12 @@ bool checkIdentity(const QJsonObject &object, QString *problem)
                        .arg(kDesignVersion);
         return false;
     }
-    if (number != kDesignVersion) {
+    if (number != 1 && number != kDesignVersion) { // both read; 1 knew no room
         *problem =
             QStringLiteral("version %1 is not a valid design version").arg(shortestNumber(number));
         return false;
     }
+    *versionRead = static_cast<int>(number);
     return true;
 }
 
@@ -175,6 +176,116 @@ bool readAudience(const QJsonObject &object, Design *design, QString *problem)
                       problem) &&
            readNumber(zone, "farListeningHeight", QStringLiteral("audience.farListeningHeight"),
                       &design->audience.farListeningHeight, problem);
+}
+
+// Seven octave values, 125 Hz to 8 kHz: a list of exactly seven numbers.
+bool readOctaves(const QJsonValue &found, OctaveValues *values)
+{
+    if (!found.isArray() || found.toArray().size() != kOctaveCount)
+        return false;
+    const QJsonArray list = found.toArray();
+    for (int k = 0; k < kOctaveCount; ++k) {
+        if (!list.at(k).isDouble())
+            return false;
+        (*values)[static_cast<std::size_t>(k)] = list.at(k).toDouble();
+    }
+    return true;
+}
+
+bool readRoom(const QJsonObject &object, Design *design, QString *problem)
+{
+    const QJsonValue found = object.value(QLatin1String("room"));
+    design->hasRoom = !found.isUndefined();
+    if (!design->hasRoom)
+        return true;
+    if (!found.isObject()) {
+        *problem = QStringLiteral("\"room\" must be an object");
+        return false;
+    }
+    const QJsonObject room = found.toObject();
+    Room &read = design->room;
+    if (!readNumber(room, "length", QStringLiteral("room.length"), &read.length, problem) ||
+        !readNumber(room, "width", QStringLiteral("room.width"), &read.width, problem) ||
+        !readNumber(room, "height", QStringLiteral("room.height"), &read.height, problem))
+        return false;
+    const QJsonValue reverberation = room.value(QLatin1String("reverberation"));
+    if (reverberation.isUndefined()) {
+        *problem = QStringLiteral("\"room.reverberation\" is missing");
+        return false;
+    }
+    if (!readOctaves(reverberation, &read.reverberationSeconds)) {
+        *problem = QStringLiteral("\"room.reverberation\" must hold seven numbers");
+        return false;
+    }
+    const QJsonValue noise = room.value(QLatin1String("noise"));
+    if (noise.isUndefined()) {
+        *problem = QStringLiteral("\"room.noise\" is missing");
+        return false;
+    }
+    read.hasNoise = !noise.isNull();
+    read.noiseDb = OctaveValues{};
+    if (read.hasNoise && !readOctaves(noise, &read.noiseDb)) {
+        *problem = QStringLiteral("\"room.noise\" must be null or seven numbers");
+        return false;
+    }
+    return readNumber(room, "speechLevel", QStringLiteral("room.speechLevel"), &read.speechLevelDbA,
+                      problem);
+}
+
+// The words of the fit's objective, as the command line's --objective takes them.
+const char *objectiveName(FitObjective objective)
+{
+    return objective == FitObjective::sti ? "sti" : "spread";
+}
+
+// The fit's objective and spill limit: both mean something only for a room's STI.
+bool readFit(const QJsonObject &object, Design *design, QString *problem)
+{
+    const QJsonValue objective = object.value(QLatin1String("fitObjective"));
+    if (objective.isUndefined()) {
+        *problem = QStringLiteral("\"fitObjective\" is missing");
+        return false;
+    }
+    const QString name = objective.toString(); // empty when it is not a text
+    if (name != QLatin1String("spread") && name != QLatin1String("sti")) {
+        *problem = QStringLiteral("\"fitObjective\" must be \"spread\" or \"sti\"");
+        return false;
+    }
+    design->objective = name == QLatin1String("sti") ? FitObjective::sti : FitObjective::spread;
+    if (design->objective == FitObjective::sti && !design->hasRoom) {
+        *problem = QStringLiteral("\"fitObjective\": \"sti\" needs a \"room\"");
+        return false;
+    }
+    if (object.value(QLatin1String("maxSpill")).isUndefined())
+        return true;
+    if (!readNumber(object, "maxSpill", QStringLiteral("maxSpill"), &design->maxSpillDb, problem))
+        return false;
+    if (!design->hasRoom) {
+        *problem = QStringLiteral("\"maxSpill\" needs a \"room\"");
+        return false;
+    }
+    return true;
+}
+
+// Whether the design limits the spill (infinity: no limit).
+bool hasSpillLimit(const Design &design)
+{
+    return design.maxSpillDb != std::numeric_limits<double>::infinity();
+}
+
+// Whether a design needs version 2 of the file: a room, an objective or a spill limit. Any other
+// design is written as version 1, which programs before rooms read as well.
+bool needsVersion2(const Design &design)
+{
+    return design.hasRoom || design.objective != FitObjective::spread || hasSpillLimit(design);
+}
+
+QByteArray jsonOctaves(const OctaveValues &values)
+{
+    QByteArray text = "[";
+    for (std::size_t k = 0; k < values.size(); ++k)
+        text += (k ? ", " : "") + jsonNumber(values[k]);
+    return text + "]";
 }
 
 // The first key that appears twice in one object of a JSON text, as its path from the top
@@ -240,6 +351,65 @@ QString repeatedKey(const QByteArray &text)
     return QString();
 }
 
+QString outsideRange(const QString &key, double lowest, double highest, double value)
+{
+    return QStringLiteral("%1 must lie between %2 and %3, not %4")
+        .arg(quoted(key), shortestNumber(lowest), shortestNumber(highest), shortestNumber(value));
+}
+
+AudienceZone designZone(const Design &design)
+{
+    AudienceZone zone;
+    zone.nearMetres = design.audience.nearDistance;
+    zone.farMetres = design.audience.farDistance;
+    zone.listeningHeight = design.listeningHeight;
+    zone.farListeningHeight = design.audience.farListeningHeight;
+    zone.mountingHeight = design.mountingHeight;
+    return zone;
+}
+
+bool sameRoom(const Room &a, const Room &b)
+{
+    return a.length == b.length && a.width == b.width && a.height == b.height &&
+           a.reverberationSeconds == b.reverberationSeconds && a.hasNoise == b.hasNoise &&
+           (!a.hasNoise || a.noiseDb == b.noiseDb) && a.speechLevelDbA == b.speechLevelDbA;
+}
+
+// A room's values with the keys of the file, a list's values by their index.
+struct RoomValue
+{
+    QString key;
+    double value, lowest, highest;
+};
+
+std::vector<RoomValue> roomValues(const Room &room)
+{
+    std::vector<RoomValue> values{
+        {QStringLiteral("room.length"), room.length, kMinRoomLength, kMaxRoomLength},
+        {QStringLiteral("room.width"), room.width, kMinRoomLength, kMaxRoomLength},
+        {QStringLiteral("room.height"), room.height, kMinRoomHeight, kMaxRoomHeight},
+    };
+    for (std::size_t k = 0; k < kOctaveCount; ++k)
+        values.push_back({QStringLiteral("room.reverberation[%1]").arg(k),
+                          room.reverberationSeconds[k], kMinReverberationTime,
+                          kMaxReverberationTime});
+    if (room.hasNoise)
+        for (std::size_t k = 0; k < kOctaveCount; ++k)
+            values.push_back({QStringLiteral("room.noise[%1]").arg(k), room.noiseDb[k],
+                              kMinNoiseLevel, kMaxNoiseLevel});
+    values.push_back({QStringLiteral("room.speechLevel"), room.speechLevelDbA, kMinSpeechLevel,
+                      kMaxSpeechLevel});
+    return values;
+}
+
+QString nonFiniteRoomValue(const Room &room)
+{
+    for (const RoomValue &entry : roomValues(room))
+        if (!std::isfinite(entry.value))
+            return entry.key;
+    return QString();
+}
+
 } // namespace
 
 const char *Design::modelName() const
@@ -263,19 +433,24 @@ QString designValueProblem(const Design &design)
     };
     for (const auto &range : ranges)
         if (!(range.value >= range.lowest && range.value <= range.highest))
-            return QStringLiteral("%1 must lie between %2 and %3, not %4")
-                .arg(quoted(QLatin1String(range.key)), shortestNumber(range.lowest),
-                     shortestNumber(range.highest), shortestNumber(range.value));
+            return outsideRange(QLatin1String(range.key), range.lowest, range.highest, range.value);
     if (design.hasAudience) {
-        AudienceZone zone;
-        zone.nearMetres = design.audience.nearDistance;
-        zone.farMetres = design.audience.farDistance;
-        zone.listeningHeight = design.listeningHeight;
-        zone.farListeningHeight = design.audience.farListeningHeight;
-        zone.mountingHeight = design.mountingHeight;
-        const std::string problem = audienceZoneProblem(zone);
+        const std::string problem = audienceZoneProblem(designZone(design));
         if (!problem.empty())
             return QStringLiteral("\"audience\": ") + QString::fromStdString(problem);
+    }
+    if (design.hasRoom) {
+        for (const RoomValue &range : roomValues(design.room))
+            if (!(range.value >= range.lowest && range.value <= range.highest))
+                return outsideRange(range.key, range.lowest, range.highest, range.value);
+        // The zone, the ears and the column inside the room, and reverberation it can have:
+        // the verdict the window's Room group gives.
+        if (design.hasAudience && isKnownModel(design.modelCode)) {
+            const std::string problem = roomProblem(design.room, designZone(design),
+                                                    coverageColumn(kArrayModels[design.modelCode]));
+            if (!problem.empty())
+                return QStringLiteral("\"room\": ") + QString::fromStdString(problem);
+        }
     }
     return QString();
 }
@@ -293,7 +468,9 @@ bool sameDesignValues(const Design &a, const Design &b)
         (!a.hasAudience || (a.audience.nearDistance == b.audience.nearDistance &&
                             a.audience.farDistance == b.audience.farDistance &&
                             a.audience.farListeningHeight == b.audience.farListeningHeight));
-    return sameZone && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
+    const bool sameFit = a.hasRoom == b.hasRoom && (!a.hasRoom || sameRoom(a.room, b.room)) &&
+                         a.objective == b.objective && a.maxSpillDb == b.maxSpillDb;
+    return sameZone && sameFit && a.modelCode == b.modelCode && a.focalMin == b.focalMin &&
            a.focalMax == b.focalMax && a.balance == b.balance && a.columnHeight == b.columnHeight &&
            a.mountingHeight == b.mountingHeight && a.listeningHeight == b.listeningHeight;
 }
@@ -314,7 +491,8 @@ QByteArray designToJson(const Design &design, const QString &writtenBy)
     QByteArray text;
     text += "{\n";
     text += "    \"format\": " + jsonString(QLatin1String(kDesignFormat)) + ",\n";
-    text += "    \"version\": " + QByteArray::number(kDesignVersion) + ",\n";
+    const bool version2 = needsVersion2(design);
+    text += "    \"version\": " + QByteArray::number(version2 ? 2 : 1) + ",\n";
     text += "    \"writtenBy\": " + jsonString(writtenBy) + ",\n";
     text += "    \"model\": " + jsonString(QLatin1String(design.modelName())) + ",\n";
     text += "    \"focalMin\": " + jsonNumber(design.focalMin) + ",\n";
@@ -332,6 +510,22 @@ QByteArray designToJson(const Design &design, const QString &writtenBy)
             "\n";
         text += "    }";
     }
+    if (design.hasRoom) {
+        const Room &room = design.room;
+        text += ",\n    \"room\": {\n";
+        text += "        \"length\": " + jsonNumber(room.length) + ",\n";
+        text += "        \"width\": " + jsonNumber(room.width) + ",\n";
+        text += "        \"height\": " + jsonNumber(room.height) + ",\n";
+        text += "        \"reverberation\": " + jsonOctaves(room.reverberationSeconds) + ",\n";
+        text += "        \"noise\": " +
+                (room.hasNoise ? jsonOctaves(room.noiseDb) : QByteArrayLiteral("null")) + ",\n";
+        text += "        \"speechLevel\": " + jsonNumber(room.speechLevelDbA) + "\n";
+        text += "    }";
+    }
+    if (version2)
+        text += ",\n    \"fitObjective\": \"" + QByteArray(objectiveName(design.objective)) + '"';
+    if (hasSpillLimit(design))
+        text += ",\n    \"maxSpill\": " + jsonNumber(design.maxSpillDb);
     if (design.hasNotes)
         text += ",\n    \"notes\": " + jsonString(design.notes);
     text += "\n}\n";
@@ -357,8 +551,10 @@ bool designFromJson(const QByteArray &text, Design *design, QString *error)
         const QJsonObject object = document.object();
         Design read;
         bool hasWrittenBy = false; // informative only: a design without it is still complete
+        int version = 0;
+        // Version 1 knew no room: such a key there is one of a later program's, ignored.
         const bool ok =
-            checkIdentity(object, &problem) &&
+            checkIdentity(object, &version, &problem) &&
             readOptionalText(object, "writtenBy", &hasWrittenBy, &read.writtenBy, &problem) &&
             readModel(object, &read.modelCode, &problem) &&
             readNumber(object, "focalMin", QStringLiteral("focalMin"), &read.focalMin, &problem) &&
@@ -371,6 +567,8 @@ bool designFromJson(const QByteArray &text, Design *design, QString *error)
             readNumber(object, "listeningHeight", QStringLiteral("listeningHeight"),
                        &read.listeningHeight, &problem) &&
             readAudience(object, &read, &problem) &&
+            (version < 2 ||
+             (readRoom(object, &read, &problem) && readFit(object, &read, &problem))) &&
             readOptionalText(object, "notes", &read.hasNotes, &read.notes, &problem);
         if (ok) {
             *design = read;
@@ -403,6 +601,14 @@ QString nonFiniteDesignValue(const Design &design)
     for (const auto &entry : values)
         if (entry.present && !std::isfinite(entry.value))
             return QLatin1String(entry.key);
+    if (design.hasRoom) {
+        const QString problem = nonFiniteRoomValue(design.room);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    // Infinity is no limit; any other value that is not finite is none that can be written.
+    if (hasSpillLimit(design) && !std::isfinite(design.maxSpillDb))
+        return QStringLiteral("maxSpill");
     return QString();
 }
 

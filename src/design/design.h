@@ -12,7 +12,18 @@
 //    "mountingHeight": 2.5, "listeningHeight": 1.2,
 //    "audience": {"near": 3, "far": 25, "farListeningHeight": 1.2}, "notes": "Stage left"}
 //
-// with the keys in this order, "audience" and "notes" only when the design has them. Reading is
+// with the keys in this order, "audience" and "notes" only when the design has them. A design
+// with a room, the STI objective or a spill limit is written as version 2, which adds after
+// "audience"
+//
+//   "room": {"length": 30, "width": 20, "height": 12,
+//            "reverberation": [2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5], "noise": null,
+//            "speechLevel": 70},
+//   "fitObjective": "sti", "maxSpill": -6
+//
+// ("room" and "maxSpill" only when the design has them; "noise" null or seven dB SPL values, the
+// reverberation seven times in seconds, both 125 Hz to 8 kHz). Any other design is written as
+// version 1, byte for byte as before rooms, so that older programs keep reading it. Reading is
 // strict: anything that is not exactly such a document is refused with one line that says what
 // is wrong, a key that appears twice in one object included ("key "model" appears twice"); keys
 // the reader does not know are ignored, so later versions can add some.
@@ -20,10 +31,13 @@
 
 #include "core/catalogue.h"
 #include "coverage/coveragefield.h"
+#include "coverage/room.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 class Velarix;
 
@@ -48,6 +62,11 @@ struct Design
     double listeningHeight = kDefaultListeningHeight;
     bool hasAudience = false;
     DesignAudience audience;
+    // The room of the intelligibility figures, and what a fit maximises within which spill.
+    bool hasRoom = false;
+    Room room;
+    FitObjective objective = FitObjective::spread;
+    double maxSpillDb = std::numeric_limits<double>::infinity(); // infinity: no spill limit
     bool hasNotes = false;
     QString notes;
     QString writtenBy; // as read from a file; empty when it did not say
@@ -56,9 +75,9 @@ struct Design
     const char *modelName() const;
 };
 
-// The value of "format" and the one version this program writes and reads.
+// The value of "format" and the newest version this program writes and reads (it reads 1 too).
 constexpr char kDesignFormat[] = "velarix-design";
-constexpr int kDesignVersion = 1;
+constexpr int kDesignVersion = 2;
 // The extension of design files, without the dot.
 constexpr char kDesignSuffix[] = "velarix";
 // Reading refuses anything larger: a design is a few hundred bytes.
@@ -72,16 +91,17 @@ constexpr double kMaxColumnHeight = 10;
 // --design: empty when the window's controls can take every value (the controller then rounds or
 // moves some, as it does a user's), else one line naming the first value they cannot take: a
 // focal value outside the range slider's 0..100 %, a balance outside -1..1, a height outside the
-// range of its control, or an audience zone that cannot be.
+// range of its control, an audience zone that cannot be, a room value outside the range of room.h
+// or, with an audience zone, a room that cannot hold the zone and the column (roomProblem).
 QString designValueProblem(const Design &design);
 
 // How the window and the command line both say that the controller did not take a design's
 // value as it was: "focalMin 30 adjusted to 25".
 QString designAdjustment(const char *key, double requested, double accepted);
 
-// Whether two designs hold the same steering, column height, heights and audience zone (their
-// notes and writers aside): a design on screen is modified once it no longer equals the design
-// as it was opened or saved.
+// Whether two designs hold the same steering, column height, heights, audience zone, room, fit
+// objective and spill limit (their notes and writers aside): a design on screen is modified once it
+// no longer equals the design as it was opened or saved.
 bool sameDesignValues(const Design &a, const Design &b);
 
 // The controller's current steering as a design; heights, zone and notes as given by the caller

@@ -2,12 +2,14 @@
 // argument vectors): default exports equal to the fixtures, adjusted values, refused input,
 // unwritable targets, the log, --all, standard output, the coverage files, --help and --version.
 #include "cli/exportcli.h"
+#include "cli/request.h"
 #include "controller/velarix.h"
 #include "core/steering.h"
 #include "coverage/audience.h"
 #include "coverage/coveragecsv.h"
 #include "coverage/room.h"
 #include "exporttestsupport.h"
+#include "roomdesigns.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -257,6 +259,11 @@ private slots:
     void designOverrides();
     void designSavedAgain();
     void designAdjusted();
+    void designWithARoomSavedAgain();
+    void designRoomOverridden_data();
+    void designRoomOverridden();
+    void roomOfTheRequest_data();
+    void roomOfTheRequest();
     void identify_data();
     void identify();
     void identifyRefuses_data();
@@ -650,6 +657,25 @@ void TestExportCli::badInput_data()
            "own";
     QTest::newRow("notes without --save-design") << QStringList{"--notes", "Stage left"} + writes
                                                  << none << "--notes applies only to --save-design";
+    // A design's room: refused with the design reader's own line, and the room options over it.
+    for (const MalformedRoomDesign &variant : kMalformedRoomDesigns)
+        QTest::newRow(qPrintable(QStringLiteral("design: ") + QLatin1String(variant.name)))
+            << design + writes << malformedRoomDesign(variant)
+            << "--design in.velarix: " + QString::fromUtf8(variant.message);
+    QTest::newRow("room option over a design, for nothing")
+        << design + QStringList{"--rt", "1.2"} + writes << QByteArray(kStageLeftInARoom)
+        << "--rt applies only to --fit, --assess, --coverage and --save-design";
+    QTest::newRow("objective over a design, for nothing")
+        << design + QStringList{"--objective", "spread"} + writes << QByteArray(kStageLeftInARoom)
+        << "--objective applies only to --fit";
+    QTest::newRow("room size over a design's, too low for the column")
+        << design + QStringList{"--assess", "--room", "30,20,4.5"} << QByteArray(kStageLeftInARoom)
+        << "the column (up to 4.94 m) does not fit under the ceiling (4.5 m)";
+    QTest::newRow("a design's room assessed without a zone")
+        << design + QStringList{"--assess"}
+        << QByteArray(kStageLeftInARoom)
+               .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")
+        << "the room's STI needs an audience zone: --near and --far (or a design with one)";
 
     // --identify only reads.
     const QString readsOnly =
@@ -1359,6 +1385,135 @@ void TestExportCli::designAdjusted()
                              "\n    \"balance\": 0.13,\n", "\n    \"columnHeight\": 2.34,\n"})
         QVERIFY2(saved.contains(line), line);
     QVERIFY(contentOf(work + "/run.log").contains("\ncolumnHeight changed to : 2.34\n"));
+}
+
+// A design with a room read and saved again: the same bytes, room, objective and spill limit
+// included; a room that only rides along is no mistake.
+void TestExportCli::designWithARoomSavedAgain()
+{
+    Design design;
+    QString error;
+    QVERIFY2(designFromJson(kStageLeftInARoom, &design, &error), qPrintable(error));
+    const QByteArray text = designToJson(design, QStringLiteral("velarix-export 1.0"));
+    QVERIFY(writeFile(work + "/in.velarix", text));
+    const Outcome run = runExporter(
+        {"--design", "in.velarix", "--save-design", "out.velarix", "--output", "out.xglc"},
+        {work, {}, QString(), 0});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QCOMPARE(contentOf(work + "/out.velarix"), text);
+
+    // The room options change the room saved, part by part, as they change the room used.
+    const Outcome changed = runExporter({"--design", "in.velarix", "--rt", "1.5", "--objective",
+                                         "spread", "--save-design", "changed.velarix"},
+                                        {work, {}, QString(), 0});
+    QCOMPARE(changed.exitCode, 0);
+    QCOMPARE(changed.standardError, QByteArray());
+    Design expected = design;
+    expected.room.reverberationSeconds.fill(1.5);
+    expected.objective = FitObjective::spread;
+    QCOMPARE(contentOf(work + "/changed.velarix"),
+             designToJson(expected, QStringLiteral("velarix-export 1.0")));
+}
+
+void TestExportCli::designRoomOverridden_data()
+{
+    // Options given with the design, and the same room given by options alone.
+    QTest::addColumn<QStringList>("overrides");
+    QTest::addColumn<QStringList>("options");
+    const QStringList state{"--model",   "KR470T", "--focal-min", "10", "--focal-max", "80",
+                            "--balance", "-0.25",  "--near",      "3",  "--far",       "25"};
+    const QStringList rt{"--rt", "2.5,2.4,2.2,2,1.8,1.6,1.4"};
+    const QStringList noise{"--noise", "45,40,35,30,25,20,15"};
+    const QStringList speech{"--speech-level", "72"};
+    const QStringList size{"--room", "30,20,12"};
+    QTest::newRow("none") << QStringList() << state + size + rt + noise + speech;
+    QTest::newRow("reverberation")
+        << QStringList{"--rt", "1.2"} << state + size + QStringList{"--rt", "1.2"} + noise + speech;
+    QTest::newRow("size") << QStringList{"--room", "28,18,10"}
+                          << state + QStringList{"--room", "28,18,10"} + rt + noise + speech;
+    QTest::newRow("noise and speech level")
+        << QStringList{"--noise", "50,50,50,50,50,50,50", "--speech-level", "66"}
+        << state + size + rt +
+               QStringList{"--noise", "50,50,50,50,50,50,50", "--speech-level", "66"};
+}
+
+// The design's room assessed, with options over it, gives the row of the same room typed out.
+void TestExportCli::designRoomOverridden()
+{
+    QFETCH(QStringList, overrides);
+    QFETCH(QStringList, options);
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeftInARoom));
+    const Outcome designed = runExporter(
+        QStringList{"--design", "in.velarix", "--assess"} + overrides, {work, {}, QString(), 0});
+    const Outcome direct = runExporter(QStringList{"--assess"} + options, {work, {}, QString(), 0});
+    QCOMPARE(designed.exitCode, 0);
+    QCOMPARE(direct.exitCode, 0);
+    QCOMPARE(designed.standardError, QByteArray());
+    QVERIFY(designed.standardOutput.contains(",0.")); // an STI column
+    QCOMPARE(designed.standardOutput, direct.standardOutput);
+}
+
+void TestExportCli::roomOfTheRequest_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hasRoom");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("rt500");
+    QTest::addColumn<bool>("hasNoise");
+    QTest::addColumn<double>("speechLevel");
+    QTest::addColumn<int>("objective");
+    QTest::addColumn<double>("maxSpill");
+    const int exporter = int(CommandLineTool::exporter);
+    const int report = int(CommandLineTool::report);
+    const int sti = int(FitObjective::sti);
+    const int spread = int(FitObjective::spread);
+    const double none = std::numeric_limits<double>::infinity();
+    const QStringList design{"--design", "in.velarix"};
+    QTest::newRow("export, the design's, riding along")
+        << exporter << design + QStringList{"--output", "x.xglc"} << true << 12.0 << 2.2 << true
+        << 72.0 << sti << -6.0;
+    QTest::newRow("export, options over the design's")
+        << exporter << design + QStringList{"--fit", "--room",         "30,20,9", "--rt",
+                                            "1",     "--objective",    "spread",  "--max-spill",
+                                            "-3",    "--speech-level", "60"}
+        << true << 9.0 << 1.0 << true << 60.0 << spread << -3.0;
+    QTest::newRow("report, the design's")
+        << report << design << true << 12.0 << 2.2 << true << 72.0 << sti << -6.0;
+    QTest::newRow("report, options over the design's")
+        << report
+        << design + QStringList{"--rt", "0.8", "--objective", "spread", "--max-spill", "0"} << true
+        << 12.0 << 0.8 << true << 72.0 << spread << 0.0;
+    QTest::newRow("report, options alone")
+        << report << QStringList{"--near",  "3",    "--far", "20",          "--room",
+                                 "25,15,8", "--rt", "1.1",   "--objective", "sti"}
+        << true << 8.0 << 1.1 << false << 70.0 << sti << none;
+    QTest::newRow("report without a room")
+        << report << QStringList{"--near", "3", "--far", "20"} << false << 12.0 << 2.5 << false
+        << 70.0 << spread << none;
+}
+
+// What the report and the export read from a design's room and the options: the request's room,
+// objective and spill limit, exactly the fields both tools work from.
+void TestExportCli::roomOfTheRequest()
+{
+    QFETCH(int, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, hasRoom);
+    QVERIFY(writeFile(work + "/in.velarix", kStageLeftInARoom));
+    arguments.replaceInStrings(QStringLiteral("in.velarix"), work + "/in.velarix");
+    ExportRequest request;
+    QString problem;
+    QVERIFY2(parseRequest(CommandLineTool(tool), arguments, &request, &problem),
+             qPrintable(problem));
+    QCOMPARE(request.hasRoom, hasRoom);
+    QTEST(request.room.height, "height");
+    QTEST(request.room.reverberationSeconds[2], "rt500");
+    QTEST(request.room.hasNoise, "hasNoise");
+    QTEST(request.room.speechLevelDbA, "speechLevel");
+    QTEST(int(request.objective), "objective");
+    QTEST(request.maxSpillDb, "maxSpill");
 }
 
 void TestExportCli::identify_data()

@@ -6,6 +6,7 @@
 #include "export/wholefile.h"
 #include "export/writers.h"
 #include "logcapture.h"
+#include "roomdesigns.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -93,6 +94,11 @@ private slots:
     void readsWhatItKnowsAndIgnoresTheRest();
     void malformed_data();
     void malformed();
+    void writtenDocumentWithARoom();
+    void roomRoundTrip();
+    void versionOneKnowsNoRoom();
+    void malformedRoom_data();
+    void malformedRoom();
     void fileSizeLimit();
     void unreadableFile();
     void refusesToWriteWhatCannotBeRead();
@@ -225,8 +231,8 @@ void TestDesign::malformed_data()
     QTest::newRow("no version") << document(R"("version": 1, )", "") << R"("version" is missing)";
     QTest::newRow("version as text")
         << document(R"("version": 1)", R"("version": "1")") << R"("version" must be a number)";
-    QTest::newRow("newer version") << document(R"("version": 1)", R"("version": 2)")
-                                   << "version 2 is newer than this program reads (1)";
+    QTest::newRow("newer version") << document(R"("version": 1)", R"("version": 3)")
+                                   << "version 3 is newer than this program reads (2)";
     QTest::newRow("version 0") << document(R"("version": 1)", R"("version": 0)")
                                << "version 0 is not a valid design version";
     QTest::newRow("fractional version") << document(R"("version": 1)", R"("version": 1.5)")
@@ -299,6 +305,160 @@ void TestDesign::malformed()
     QVERIFY(!designFromJson(text, &design, &error));
     QCOMPARE(error, message);
     QCOMPARE(design.focalMin, 21.0);
+}
+
+namespace {
+
+// stageLeft() in kStageLeftInARoom's room, with the STI objective and a spill limit.
+Design stageLeftInARoom()
+{
+    Design design = stageLeft();
+    design.hasRoom = true;
+    design.room.length = 30;
+    design.room.width = 20;
+    design.room.height = 12;
+    design.room.reverberationSeconds = {{2.5, 2.4, 2.2, 2, 1.8, 1.6, 1.4}};
+    design.room.hasNoise = true;
+    design.room.noiseDb = {{45, 40, 35, 30, 25, 20, 15}};
+    design.room.speechLevelDbA = 72;
+    design.objective = FitObjective::sti;
+    design.maxSpillDb = -6;
+    return design;
+}
+
+} // namespace
+
+void TestDesign::writtenDocumentWithARoom()
+{
+    Design design = stageLeftInARoom();
+    design.room.hasNoise = false;
+    design.room.height = 12.3;
+    QCOMPARE(designToJson(design, kWrittenBy), QByteArray(R"({
+    "format": "velarix-design",
+    "version": 2,
+    "writtenBy": "velarix-rividaze-zuzu 1.0",
+    "model": "KR470T",
+    "focalMin": 10,
+    "focalMax": 80,
+    "balance": -0.25,
+    "columnHeight": 2.3,
+    "mountingHeight": 2.5,
+    "listeningHeight": 1.2,
+    "audience": {
+        "near": 3,
+        "far": 25,
+        "farListeningHeight": 1.2
+    },
+    "room": {
+        "length": 30,
+        "width": 20,
+        "height": 12.3,
+        "reverberation": [2.5, 2.4, 2.2, 2, 1.8, 1.6, 1.4],
+        "noise": null,
+        "speechLevel": 72
+    },
+    "fitObjective": "sti",
+    "maxSpill": -6,
+    "notes": "Stage left"
+}
+)"));
+
+    // Each of the three alone makes a version 2 file, and only what the design has is written.
+    Design spillOnly = stageLeft();
+    spillOnly.maxSpillDb = 1.5;
+    QVERIFY(designToJson(spillOnly, kWrittenBy)
+                .contains("\"version\": 2,\n"
+                          "    \"writtenBy\": \"velarix-rividaze-zuzu 1.0\",\n"));
+    QVERIFY(designToJson(spillOnly, kWrittenBy)
+                .contains("    },\n    \"fitObjective\": \"spread\",\n    \"maxSpill\": 1.5,\n"
+                          "    \"notes\""));
+    Design roomOnly = stageLeftInARoom();
+    roomOnly.objective = FitObjective::spread;
+    roomOnly.maxSpillDb = std::numeric_limits<double>::infinity();
+    roomOnly.hasNotes = false;
+    QVERIFY(designToJson(roomOnly, kWrittenBy)
+                .endsWith(
+                    "        \"speechLevel\": 72\n    },\n    \"fitObjective\": \"spread\"\n}\n"));
+}
+
+// A design with a room reads back to the same values, through the text and through a file; and
+// the room, the objective and the limit each make a design another.
+void TestDesign::roomRoundTrip()
+{
+    Design read;
+    QString error;
+    QVERIFY2(designFromJson(kStageLeftInARoom, &read, &error), qPrintable(error));
+    QVERIFY(sameDesignValues(read, stageLeftInARoom()));
+    compareDesigns(read, stageLeftInARoom());
+    QCOMPARE(read.room.noiseDb, stageLeftInARoom().room.noiseDb);
+
+    Design quiet = stageLeftInARoom();
+    quiet.room.hasNoise = false;
+    quiet.room.reverberationSeconds[3] = 1.1 + 0.2; // 1.3000000000000003
+    quiet.maxSpillDb = -1.0 / 3;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hall.velarix"));
+    QString reason;
+    QVERIFY2(writeDesignFile(path, quiet, kWrittenBy, &reason), qPrintable(reason));
+    QVERIFY2(readDesignFile(path, &read, &error), qPrintable(error));
+    QVERIFY(sameDesignValues(read, quiet));
+    QCOMPARE(designToJson(read, kWrittenBy), contentOf(path));
+
+    const auto changed = [](void (*change)(Design &)) {
+        Design design = stageLeftInARoom();
+        change(design);
+        return !sameDesignValues(design, stageLeftInARoom());
+    };
+    QVERIFY(changed([](Design &d) { d.hasRoom = false; }));
+    QVERIFY(changed([](Design &d) { d.room.width = 21; }));
+    QVERIFY(changed([](Design &d) { d.room.reverberationSeconds[6] = 1.5; }));
+    QVERIFY(changed([](Design &d) { d.room.hasNoise = false; }));
+    QVERIFY(changed([](Design &d) { d.room.noiseDb[0] = 46; }));
+    QVERIFY(changed([](Design &d) { d.room.speechLevelDbA = 70; }));
+    QVERIFY(changed([](Design &d) { d.objective = FitObjective::spread; }));
+    QVERIFY(changed([](Design &d) { d.maxSpillDb = std::numeric_limits<double>::infinity(); }));
+}
+
+// Version 1 had no room: a "room" there is a later program's key, ignored like any other, and the
+// design reads as before rooms.
+void TestDesign::versionOneKnowsNoRoom()
+{
+    const QByteArray text = document(R"("notes")", R"("room": [1], "fitObjective": 7, )"
+                                                   R"("maxSpill": "x", "notes")");
+    Design read;
+    read.hasRoom = true;
+    read.objective = FitObjective::sti;
+    QString error;
+    QVERIFY2(designFromJson(text, &read, &error), qPrintable(error));
+    QVERIFY(sameDesignValues(read, stageLeft()));
+    QVERIFY(!read.hasRoom);
+    QCOMPARE(read.objective, FitObjective::spread);
+    QCOMPARE(read.maxSpillDb, std::numeric_limits<double>::infinity());
+    QCOMPARE(designToJson(read, kWrittenBy), designToJson(stageLeft(), kWrittenBy));
+}
+
+void TestDesign::malformedRoom_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    for (const MalformedRoomDesign &variant : kMalformedRoomDesigns)
+        QTest::newRow(variant.name)
+            << malformedRoomDesign(variant) << QString::fromUtf8(variant.message);
+}
+
+// Read as the window and the command line read a file: the document, then the values.
+void TestDesign::malformedRoom()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("in.velarix"));
+    QVERIFY(writeWholeFile(path, text, nullptr));
+    Design design = stageLeft();
+    QString error;
+    QVERIFY(!readDesignFile(path, &design, &error));
+    QCOMPARE(error, message);
+    QVERIFY(sameDesignValues(design, stageLeft())); // left as it was
 }
 
 void TestDesign::fileSizeLimit()

@@ -329,7 +329,7 @@ WindowTestCase {
               text: designText({}).replace("\"model\":", "\"model\": \"KR210M\", \"model\":"),
               reason: "key \"model\" appears twice" },
             { tag: "design of a newer version", name: "future.velarix",
-              text: designText({ version: 2 }), reason: "version 2 is newer than this program" },
+              text: designText({ version: 3 }), reason: "version 3 is newer than this program" },
             { tag: "text file", name: "notes.txt", text: "Stage left: KR470T\n",
               reason: "not a design, and neither a GLL configuration nor a CATT-CTA file" },
         ];
