@@ -383,6 +383,7 @@ public:
     void setSideViewMode(const QString &mode);
     bool stiMapShown() const { return stiMode && hasRoom(); }
     bool stiMapReady() const { return stiMapShown() && !stiMap.empty(); }
+    bool stiMapComputing() const;
     // The STI map (kSectionPointCount values, NaN outside the room; empty when there is none)
     // and the room it was computed for.
     const std::vector<double> &stiMapValues() const { return stiMap; }

@@ -450,3 +450,8 @@ double CoverageModel::stiAt(double distance, double height) const
         return kNotANumber;
     return stiMap[static_cast<std::size_t>(sectionPoint(static_cast<int>(i), static_cast<int>(j)))];
 }
+
+bool CoverageModel::stiMapComputing() const
+{
+    return stiMapWorker->isBusy();
+}
