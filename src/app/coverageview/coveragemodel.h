@@ -16,6 +16,7 @@
 #include "coverage/room.h"
 #include "coverage/sideview.h"
 #include "coverage/stimap.h"
+#include "design/design.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -243,6 +244,14 @@ public:
     // saved: the message that says why ("The design was not saved: ..." for what = "design");
     // empty when the zone is fine or off.
     QString invalidZoneRefusal(const QString &what) const;
+    // The same for a room on screen that cannot be (a room waiting for its zone is kept).
+    QString invalidRoomRefusal(const QString &what) const;
+    // The room, objective and spill limit as a design keeps them: the room when it is on, the
+    // objective and limit only with it (a design's "sti" needs a room). setDesignRoom takes them
+    // from a design: a design with a room switches it on with its values, one without switches
+    // it off.
+    void designRoom(Design &design) const;
+    void setDesignRoom(const Design &design);
 
     int modelCode() const { return steering.modelCode; }
     QString modelName() const;

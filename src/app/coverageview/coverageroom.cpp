@@ -455,3 +455,38 @@ bool CoverageModel::stiMapComputing() const
 {
     return stiMapWorker->isBusy();
 }
+
+QString CoverageModel::invalidRoomRefusal(const QString &what) const
+{
+    if (!roomOn || !hasZone())
+        return QString();
+    const QString problem = roomProblemText();
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("The %1 was not saved: the room on screen cannot be (%2). Correct it or "
+                          "switch the room off.")
+        .arg(what, problem);
+}
+
+void CoverageModel::designRoom(Design &design) const
+{
+    design.hasRoom = roomOn;
+    design.room = roomValues;
+    design.objective = roomOn ? objectiveValue : FitObjective::spread;
+    design.maxSpillDb = roomOn ? maxSpillDb() : std::numeric_limits<double>::infinity();
+}
+
+void CoverageModel::setDesignRoom(const Design &design)
+{
+    if (design.hasRoom && !(roomOn && sameRoom(design.room, roomValues))) {
+        const bool sectionChanged = !roomOn || design.room.length != roomValues.length ||
+                                    design.room.height != roomValues.height;
+        roomOn = true;
+        roomValues = design.room;
+        roomValuesChanged(sectionChanged);
+    } else if (!design.hasRoom) {
+        setRoomEnabled(false);
+    }
+    setObjective(design.objective);
+    setMaxSpillDb(design.maxSpillDb);
+}
