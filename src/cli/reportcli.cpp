@@ -46,7 +46,8 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         setting.designName = QFileInfo(request.designPath).completeBaseName();
         if (request.design.hasNotes)
             setting.notes = request.design.notes;
-        // Options that change the design's state, heights or zone make it a modified design.
+        // Options that change the design's state, heights, zone, room or fit make it a modified
+        // design.
         Velarix asDesigned;
         {
             const DiagnosticRecorder quiet(nullptr);
@@ -57,6 +58,10 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         reported.listeningHeight = request.listeningHeight;
         reported.hasAudience = request.hasZone;
         reported.audience = {request.nearMetres, request.farMetres, request.farListeningHeight};
+        reported.hasRoom = request.hasRoom;
+        reported.room = request.room;
+        reported.objective = request.objective;
+        reported.maxSpillDb = request.maxSpillDb;
         setting.designModified =
             !sameDesignValues(designOf(asDesigned, request.design), designOf(controller, reported));
     }
@@ -66,6 +71,10 @@ int runReportCommand(const QStringList &arguments, QIODevice &standardOutput,
         setting.hasZone = true;
         setting.zone = request.zone();
     }
+    setting.hasRoom = request.hasRoom;
+    setting.room = request.room;
+    setting.objective = request.objective;
+    setting.maxSpillDb = request.maxSpillDb;
 
     const QString path = request.reportPath.isEmpty() ? proposedReportName(date, controller.model())
                                                       : request.reportPath;

@@ -50,30 +50,48 @@ double barLeftRoom(const ColourScale &scale)
                                     : kLegendGap + widestBandLabel(scale) + kBandLabelOffset;
 }
 
-// Which band labels the legend shows, centred at `centres` (one per band, from the lowest): the
-// inner bands as often as their spacing allows (every stride-th from the lowest), the two outer
-// ones where they clear the shown ones.
-std::vector<bool> shownBandLabels(const std::vector<double> &centres)
+// Which band labels the legend shows, centred at `centres` (one per band, from the lowest, on a
+// bar from `barTop` to `barBottom`): the two outer bands' wherever their band has room for a
+// label, then the inner bands' as often as their spacing allows, every stride-th one from the
+// start that shows the most of them clear of the outer two.
+std::vector<bool> shownBandLabels(const std::vector<double> &centres, double barTop,
+                                  double barBottom)
 {
     const std::size_t count = centres.size();
     std::vector<bool> shown(count, false);
-    if (count == 0)
+    if (count < 3)
         return shown;
     const double clearance = labelLineHeight() + 2;
     const std::size_t last = count - 1;
+    // An outer band reaches the bar's end: its label has room when it clears that end and its
+    // inner neighbour's edge by half a label.
+    const auto roomy = [&](std::size_t outer, double end) {
+        const double edge = centres[outer] * 2 - end; // the band's inner edge
+        return std::abs(end - edge) >= clearance;
+    };
+    shown[0] = roomy(0, barBottom);
+    shown[last] = roomy(last, barTop);
     double closest = clearance;
     for (std::size_t i = 2; i < last; ++i)
         closest = std::min(closest, std::abs(centres[i] - centres[i - 1]));
     const std::size_t stride = static_cast<std::size_t>(verticalLabelStride(closest));
-    for (std::size_t i = 1; i < last; ++i)
-        shown[i] = (i - 1) % stride == 0;
-    for (std::size_t outer : {std::size_t{0}, last}) {
-        bool clear = true;
-        for (std::size_t i = 0; i < count; ++i)
-            if (i != outer && shown[i] && std::abs(centres[i] - centres[outer]) < clearance)
-                clear = false;
-        shown[outer] = clear;
+    const auto clearOfOuter = [&](std::size_t i) {
+        return (!shown[0] || std::abs(centres[i] - centres[0]) >= clearance) &&
+               (!shown[last] || std::abs(centres[i] - centres[last]) >= clearance);
+    };
+    std::size_t bestOffset = 0;
+    int bestCount = -1;
+    for (std::size_t offset = 0; offset < stride && offset + 1 < last; ++offset) {
+        int labels = 0;
+        for (std::size_t i = 1 + offset; i < last; i += stride)
+            labels += clearOfOuter(i);
+        if (labels > bestCount) {
+            bestCount = labels;
+            bestOffset = offset;
+        }
     }
+    for (std::size_t i = 1 + bestOffset; i < last; i += stride)
+        shown[i] = clearOfOuter(i);
     return shown;
 }
 
@@ -186,7 +204,7 @@ void drawColourLegend(QPainter &painter, const QRectF &room, const ColourScale &
         centres.push_back((below + above) / 2);
         below = above;
     }
-    const std::vector<bool> shown = shownBandLabels(centres);
+    const std::vector<bool> shown = shownBandLabels(centres, bar.top(), bar.bottom());
     for (std::size_t i = 0; i < centres.size(); ++i)
         if (shown[i])
             drawLabel(painter, QPointF(bar.left() - kBandLabelOffset, centres[i]),

@@ -272,15 +272,16 @@ void drawSectionMap(QPainter &painter, const QRectF &rect, const SectionMapData 
     if (map.width() < 60 || map.height() < 15)
         return;
 
-    if (data.values && data.values->size() == static_cast<std::size_t>(kSectionPointCount)) {
+    const bool hasValues =
+        data.values && data.values->size() == static_cast<std::size_t>(kSectionPointCount);
+    if (hasValues)
         drawCells(painter, layout, data);
-    } else {
-        painter.setFont(plotLabelFont());
-        painter.setPen(kPlotTextColour);
-        drawLabel(painter, map.center(), Qt::AlignHCenter | Qt::AlignVCenter, data.placeholder);
-    }
     drawAxes(painter, layout);
     drawOverlays(painter, layout, data);
+    // Without values, what stands for them over the walls and lines.
+    if (!hasValues)
+        drawCornerNote(painter, map.center(), Qt::AlignHCenter | Qt::AlignVCenter,
+                       data.placeholder);
 
     // The floor, and the frame.
     painter.setPen(QPen(kPlotFrameColour, 1));

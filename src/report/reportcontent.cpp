@@ -97,6 +97,34 @@ ReportContent reportContent(const SteeringState &state, const ExportSubject &sub
         content.hasFit = content.fit.complete;
     }
 
+    if (setting.hasRoom) {
+        content.hasRoom = true;
+        content.room = setting.room;
+        content.objective = setting.objective;
+        content.maxSpillDb = setting.maxSpillDb;
+        const std::string problem =
+            content.hasZone ? roomProblem(setting.room, content.zone, coverageColumn(model))
+                            : std::string();
+        if (!content.hasZone) {
+            content.stiProblem = QStringLiteral("The STI needs an audience zone.");
+        } else if (!problem.empty()) {
+            content.stiProblem = QString::fromStdString(problem);
+        } else {
+            // As velarix-export --assess and --fit evaluate the state and fit the model.
+            auto evaluator =
+                std::make_shared<const RoomEvaluator>(state.modelCode, content.zone, setting.room);
+            const StepGains stepGains = state.stepGains();
+            content.sti = evaluator->figures(
+                std::vector<double>(stepGains.begin(), stepGains.begin() + model.stepCount));
+            content.sti.points.clear();
+            RoomFitOptions options;
+            options.objective = setting.objective;
+            options.maxSpillDb = setting.maxSpillDb;
+            content.roomFit = fitRoom(*evaluator, state.modelCode, options);
+            content.roomEvaluator = std::move(evaluator);
+        }
+    }
+
     for (const auto &format : kReportFormats)
         content.files.push_back({QString::fromLatin1(format.label),
                                  proposedFileName(setting.date, model, format.format),

@@ -10,11 +10,14 @@
 #include "core/steeringstate.h"
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "export/exportfile.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+#include <memory>
 #include <vector>
 
 // One row of the steps table, the numbers as the exports write them.
@@ -51,6 +54,12 @@ struct ReportSetting
     AudienceZone zone;
     // The band of the vertical polar plot (Hz).
     int polarFrequency = kDefaultPolarFrequency;
+    // The room; with a zone the report gives the zone's speech intelligibility, and the fitted
+    // best for `objective` leaving out the states whose spill exceeds maxSpillDb.
+    bool hasRoom = false;
+    Room room;
+    FitObjective objective = FitObjective::spread;
+    double maxSpillDb = std::numeric_limits<double>::infinity();
 };
 
 struct ReportContent
@@ -82,6 +91,19 @@ struct ReportContent
     bool hasFit = false;
     AudienceFit fit;
 
+    // With a room: the room, and with a zone (and a room that can be: stiProblem empty) this
+    // state's STI figures and the fitted best for the objective within the spill limit, each
+    // computed as velarix-export --assess and --fit compute them for the same state and room.
+    bool hasRoom = false;
+    Room room;
+    FitObjective objective = FitObjective::spread;
+    double maxSpillDb = std::numeric_limits<double>::infinity();
+    QString stiProblem; // why the report has no STI (no zone, or what is wrong with the room)
+    RoomFigures sti;    // this state's figures (its points left out)
+    RoomFit roomFit;    // roomFit.state.complete: the fit found a state
+    // The room evaluation the figures come from, for the STI map; null without STI.
+    std::shared_ptr<const RoomEvaluator> roomEvaluator;
+
     std::vector<ReportFile> files; // one per format, EASE first
 };
 
@@ -89,7 +111,8 @@ struct ReportContent
 // that state carry (the controller's exportSubject()); its texts are hashed exactly as the
 // program writes them, without logging anything. With a zone the model is fitted to it (a
 // fraction of a second), so that every report of a zone shows how far it is from the most even
-// steering, whether it is written from the window or from the command line.
+// steering, whether it is written from the window or from the command line. With a zone and a
+// room the room is evaluated and fitted too (about a second for the largest column).
 ReportContent reportContent(const SteeringState &state, const ExportSubject &subject,
                             const ReportSetting &setting);
 

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,34 +44,57 @@ constexpr double kThirdWidth = (kContentWidth - 2 * kSmallPlotGap) / 3;
 // scale, so that their labels print at about 6 pt and their lines stay fine.
 constexpr double kPlotScale = 0.55;
 
+// The intelligibility block: the room beside its octave table, then this steering's STI and the
+// fitted best (two lines), or one line saying why there is no STI.
+constexpr double kOctaveTableLeft = kMargin + 215;
+constexpr double kOctaveLabelWidth = 78;
+constexpr double kOctaveColumnWidth = (kContentWidth - 217 - kOctaveLabelWidth) / kOctaveCount;
+constexpr int kRoomRows = 3;
+
+int intelligibilityRows(const ReportContent &content)
+{
+    return kRoomRows + (content.stiProblem.isEmpty() ? 3 : 1);
+}
+
 // Where the blocks of the first page stand.
 struct PageLayout
 {
     double tablesTop;
     double zoneTop;
+    double intelligibilityTop;
     double plotsTop;
-    std::array<QRectF, kReportPlotCount> plotAreas;
+    std::vector<QRectF> plotAreas;
     double filesTop;
 };
 
 // noteLines: the lines the notes take on the first page (one for "No notes.").
-PageLayout pageLayout(int noteLines, const std::vector<ReportPlot> &plots)
+PageLayout pageLayout(int noteLines, const ReportContent &content,
+                      const std::vector<ReportPlot> &plots)
 {
     PageLayout layout;
     layout.tablesTop = kNotesTop + std::max(1, noteLines) * kLine + kBlockGap;
     layout.zoneTop = layout.tablesTop + kHeading + kTableRows * kLine + kBlockGap;
-    layout.plotsTop = layout.zoneTop + kHeading + 2 * kLine + kBlockGap;
-    // The wide plot as high as it asks for at the page's width, the other three side by side
-    // below it.
-    const double wideHeight = !plots.empty() && plots.front().heightFor
-                                  ? plots.front().heightFor(kContentWidth / kPlotScale) * kPlotScale
-                                  : kPlotHeight;
-    layout.plotAreas[0] =
-        QRectF(kMargin, layout.plotsTop + kCaptionHeight, kContentWidth, wideHeight);
+    layout.intelligibilityTop = layout.zoneTop + kHeading + 2 * kLine + kBlockGap;
+    layout.plotsTop =
+        layout.intelligibilityTop +
+        (content.hasRoom ? kHeading + intelligibilityRows(content) * kLine + kBlockGap : 0);
+    // The wide plots side by side across the page (one, or two with a room), as high as the
+    // highest asks for at its width; the other three side by side below them.
+    const int wideCount = reportPlotCount(content.hasRoom) - 3;
+    const double wideWidth = (kContentWidth - (wideCount - 1) * kColumnGap) / wideCount;
+    double wideHeight = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(wideCount); ++i)
+        wideHeight =
+            std::max(wideHeight, i < plots.size() && plots[i].heightFor
+                                     ? plots[i].heightFor(wideWidth / kPlotScale) * kPlotScale
+                                     : kPlotHeight);
+    for (int i = 0; i < wideCount; ++i)
+        layout.plotAreas.emplace_back(kMargin + i * (wideWidth + kColumnGap),
+                                      layout.plotsTop + kCaptionHeight, wideWidth, wideHeight);
     const double secondRow = layout.plotAreas[0].bottom() + kPlotRowGap + kCaptionHeight;
-    for (int i = 1; i < kReportPlotCount; ++i)
-        layout.plotAreas[static_cast<std::size_t>(i)] = QRectF(
-            kMargin + (i - 1) * (kThirdWidth + kSmallPlotGap), secondRow, kThirdWidth, kPlotHeight);
+    for (int i = 0; i < 3; ++i)
+        layout.plotAreas.emplace_back(kMargin + i * (kThirdWidth + kSmallPlotGap), secondRow,
+                                      kThirdWidth, kPlotHeight);
     layout.filesTop = secondRow + kPlotHeight + kPlotRowGap;
     return layout;
 }
@@ -280,8 +304,98 @@ void drawZone(QPainter &painter, const ReportContent &content, double zoneTop)
                  : QStringLiteral("Fitted best: not computed"));
 }
 
+// The STI as --assess prints it, with its qualification band.
+QString stiText(double sti)
+{
+    return QStringLiteral("%1 (%2)").arg(fixedNumber(sti, 3), QLatin1String(stiQualification(sti)));
+}
+
+void drawIntelligibility(QPainter &painter, const ReportContent &content, double blockTop)
+{
+    drawHeading(painter, kMargin, blockTop, QStringLiteral("Intelligibility"));
+    const Room &room = content.room;
+    const double top = blockTop + kHeading;
+    const QString roomRows[][2] = {
+        {QStringLiteral("Room"),
+         QStringLiteral("%1 \u00d7 %2 \u00d7 %3")
+             .arg(metresNumber(room.length), metresNumber(room.width), metres(room.height))},
+        {QStringLiteral("Volume"),
+         fixedNumber(room.length * room.width * room.height, 0) + QStringLiteral(" m\u00b3")},
+        {QStringLiteral("Speech level"),
+         fixedNumber(room.speechLevelDbA, 1) + QStringLiteral(" dB(A)")},
+    };
+    for (int row = 0; row < kRoomRows; ++row)
+        drawKeyValue(painter, kMargin, top + row * kLine, roomRows[row][0], roomRows[row][1]);
+
+    // The octave table: the reverberation and the noise per octave.
+    const auto columnRight = [](int octave) {
+        return kOctaveTableLeft + kOctaveLabelWidth + (octave + 1) * kOctaveColumnWidth;
+    };
+    painter.setFont(bodyFont(9));
+    painter.setPen(kMuted);
+    const QString labels[] = {QStringLiteral("Octave (Hz)"), QStringLiteral("Reverberation (s)"),
+                              QStringLiteral("Noise (dB SPL)")};
+    for (int row = 0; row < kRoomRows; ++row)
+        drawLine(painter, QPointF(kOctaveTableLeft, top + row * kLine), labels[row]);
+    for (int k = 0; k < kOctaveCount; ++k) {
+        const int hertz = kOctaveFrequencies[k];
+        painter.setPen(kMuted);
+        drawRightAligned(painter, columnRight(k), top,
+                         hertz >= 1000 ? QStringLiteral("%1k").arg(hertz / 1000)
+                                       : QString::number(hertz));
+        painter.setPen(kInk);
+        drawRightAligned(painter, columnRight(k), top + kLine,
+                         fixedNumber(room.reverberationSeconds[static_cast<std::size_t>(k)], 2));
+        if (room.hasNoise)
+            drawRightAligned(painter, columnRight(k), top + 2 * kLine,
+                             fixedNumber(room.noiseDb[static_cast<std::size_t>(k)], 1));
+    }
+    if (!room.hasNoise)
+        drawLine(painter, QPointF(kOctaveTableLeft + kOctaveLabelWidth + 6, top + 2 * kLine),
+                 QStringLiteral("none"));
+
+    const double figuresTop = top + kRoomRows * kLine;
+    if (!content.stiProblem.isEmpty()) {
+        painter.setPen(kMuted);
+        drawLine(painter, QPointF(kMargin, figuresTop), content.stiProblem);
+        return;
+    }
+    const RoomFigures &sti = content.sti;
+    drawKeyValue(painter, kMargin, figuresTop, QStringLiteral("This steering"),
+                 QStringLiteral("STI lowest %1, mean %2, %3 % of the zone at 0.50 or above, "
+                                "spill %4 dB")
+                     .arg(stiText(sti.stiMin), stiText(sti.stiMean),
+                          fixedNumber(sti.intelligibleShare * 100, 0),
+                          fixedNumber(sti.spillDb, 2)));
+    const QString limit =
+        std::isfinite(content.maxSpillDb)
+            ? QStringLiteral(", spill at most %1 dB").arg(fixedNumber(content.maxSpillDb, 2))
+            : QString();
+    const RoomFit &fit = content.roomFit;
+    QString first;
+    QString second;
+    if (fit.state.complete) {
+        first =
+            QStringLiteral("%1%2: focal range %3 to %4 %, balance %5")
+                .arg(content.objective == FitObjective::sti ? QStringLiteral("For intelligibility")
+                                                            : QStringLiteral("For an even level"),
+                     limit, QString::number(fit.state.focalMin),
+                     QString::number(fit.state.focalMax), fixedNumber(fit.state.balance, 2));
+        second = QStringLiteral("STI lowest %1, mean %2, spread %3 dB, spill %4 dB")
+                     .arg(stiText(fit.figures.stiMin), stiText(fit.figures.stiMean),
+                          fixedNumber(fit.state.spreadDb, 2), fixedNumber(fit.figures.spillDb, 2));
+    } else {
+        first = fit.noneWithinSpill ? QStringLiteral("No state keeps the spill within %1 dB")
+                                          .arg(fixedNumber(content.maxSpillDb, 2))
+                                    : QStringLiteral("Not computed");
+    }
+    drawKeyValue(painter, kMargin, figuresTop + kLine, QStringLiteral("Fitted best"), first);
+    if (!second.isEmpty())
+        drawKeyValue(painter, kMargin, figuresTop + 2 * kLine, QString(), second);
+}
+
 void drawPlots(QPainter &painter, const std::vector<ReportPlot> &plots,
-               const std::array<QRectF, kReportPlotCount> &areas)
+               const std::vector<QRectF> &areas)
 {
     const std::size_t count = std::min(plots.size(), areas.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -348,21 +462,31 @@ QRectF reportPageRect()
     return QRectF(0, 0, kPageWidth, kPageHeight);
 }
 
-std::array<QRectF, kReportPlotCount> reportPlotAreas(const ReportContent &content,
-                                                     const std::vector<ReportPlot> &plots)
+int reportPlotCount(bool hasRoom)
+{
+    return hasRoom ? 5 : 4;
+}
+
+std::vector<QRectF> reportPlotAreas(const ReportContent &content,
+                                    const std::vector<ReportPlot> &plots)
 {
     // Measured as on the page: in points, on a PDF writer of the page's resolution.
     QBuffer nowhere;
     QPdfWriter writer(&nowhere);
     writer.setResolution(kPointsPerInch);
-    return pageLayout(firstPageNoteLines(content, &writer), plots).plotAreas;
+    return pageLayout(firstPageNoteLines(content, &writer), content, plots).plotAreas;
 }
 
-std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency)
+std::vector<QString> reportPlotCaptions(int polarFrequency, bool hasRoom)
 {
-    return {QStringLiteral("Side view with the audience zone"),
-            QStringLiteral("Level over distance"), QStringLiteral("Directivity map"),
-            QStringLiteral("Vertical polar at %1 Hz").arg(polarFrequency)};
+    std::vector<QString> captions{QStringLiteral("Side view with the audience zone")};
+    if (hasRoom)
+        captions.push_back(QStringLiteral("STI in the room's section"));
+    for (const QString &caption :
+         {QStringLiteral("Level over distance"), QStringLiteral("Directivity map"),
+          QStringLiteral("Vertical polar at %1 Hz").arg(polarFrequency)})
+        captions.push_back(caption);
+    return captions;
 }
 
 QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot> &plots)
@@ -382,12 +506,15 @@ QByteArray reportPdf(const ReportContent &content, const std::vector<ReportPlot>
         if (!painter.begin(&writer))
             return QByteArray();
         painter.setRenderHint(QPainter::Antialiasing);
-        const PageLayout layout = pageLayout(firstPageNoteLines(content, painter.device()), plots);
+        const PageLayout layout =
+            pageLayout(firstPageNoteLines(content, painter.device()), content, plots);
         drawHeader(painter, content);
         const std::vector<QString> moreNotes = drawNotes(painter, content);
         drawSettings(painter, content, layout.tablesTop);
         drawSteps(painter, content, layout.tablesTop);
         drawZone(painter, content, layout.zoneTop);
+        if (content.hasRoom)
+            drawIntelligibility(painter, content, layout.intelligibilityTop);
         drawPlots(painter, plots, layout.plotAreas);
         drawFiles(painter, content, layout.filesTop);
         const bool complete = drawNoteContinuation(writer, painter, moreNotes);

@@ -2,8 +2,9 @@
 // copying and searching work), a second page only when the notes do not fit the first.
 //
 // Top to bottom: the title, the date and program, the design's name and notes, the settings
-// beside the steps table, the audience zone's figures, the side view across the page and three
-// plots below it, with their captions, and "Files". Each block follows the one above it: the notes
+// beside the steps table, the audience zone's figures, with a room its intelligibility, the side
+// view across the page (with a room, the side view and the STI map side by side) and three plots
+// below it, with their captions, and "Files". Each block follows the one above it: the notes
 // take the lines they have (up to four), the plot across the page the height it asks for.
 // reportPlotAreas tells where the plots go, so that a report can be checked by rendering it.
 //
@@ -16,7 +17,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -33,19 +33,21 @@ struct ReportPlot
     std::function<double(double)> heightFor;
 };
 
-constexpr int kReportPlotCount = 4;
+// The report's plots: four, or five with a room (its STI map second).
+int reportPlotCount(bool hasRoom);
 
 // The size of the page in points (A4 portrait: 210 x 297 mm).
 QRectF reportPageRect();
 
-// Where the four plots of `plots` are drawn on the first page of `content`'s report, in points
-// from the page's top-left corner, in the order of the plot list: the first across the page, the
-// other three side by side below it. Captions sit above, outside.
-std::array<QRectF, kReportPlotCount> reportPlotAreas(const ReportContent &content,
-                                                     const std::vector<ReportPlot> &plots);
+// Where the plots of `plots` are drawn on the first page of `content`'s report (reportPlotCount
+// areas), in points from the page's top-left corner, in the order of the plot list: the first
+// across the page (with a room the first two side by side across it), the other three side by
+// side below. Captions sit above, outside.
+std::vector<QRectF> reportPlotAreas(const ReportContent &content,
+                                    const std::vector<ReportPlot> &plots);
 
 // The captions of the report's plots, in order, the polar one at `polarFrequency` Hz.
-std::array<QString, kReportPlotCount> reportPlotCaptions(int polarFrequency);
+std::vector<QString> reportPlotCaptions(int polarFrequency, bool hasRoom);
 
 // Writes the report to `path`, complete or not at all (an existing file stays as it was on
 // failure). `plots` fills the plot areas in order (missing ones stay empty, extra ones are

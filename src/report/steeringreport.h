@@ -11,10 +11,10 @@
 
 #include <vector>
 
-// The report's plots for `state` as `content` describes its setting (heights, zone, polar band):
-// the side view with the zone, the level over distance, the directivity map and the polar. The
-// prediction and the side view are computed here (about a tenth of a second for the largest
-// column).
+// The report's plots for `state` as `content` describes its setting (heights, zone, room, polar
+// band): the side view with the zone, with a room the STI map, the level over distance, the
+// directivity map and the polar. The prediction, the side view and the STI map are computed here
+// (about a tenth of a second for the largest column, and half a second more for its STI map).
 std::vector<ReportPlot> reportPlots(const SteeringState &state, const ReportContent &content);
 
 // Writes the report of `state` (whose exports carry `subject`) in `setting`, all or nothing.

@@ -252,10 +252,9 @@ void TestPlots::textsStayInsideAndApart_data()
     {
         const char *plot;
         QSizeF points;
-    } reportSizes[] = {{"side view", {510, 140}},
-                       {"sti map", {510, 140}},
-                       {"distance", {162, 178}},
-                       {"directivity", {162, 178}},
+    } reportSizes[] = {{"side view", {510, 140}}, {"side view", {245, 80}},
+                       {"sti map", {245, 80}},    {"sti map", {510, 140}},
+                       {"distance", {162, 178}},  {"directivity", {162, 178}},
                        {"polar", {162, 178}}};
     for (const auto &plot : reportSizes)
         QTest::addRow("report %s", plot.plot) << plot.plot << plot.points / 0.55 << false << 0.55;
@@ -374,8 +373,10 @@ void TestPlots::stiLegendNamesTheBands()
     const QStringList bands{"U", "J", "I", "H", "G", "F", "E", "D", "C", "B", "A", "A+"};
     const auto legendTexts = [&](QSizeF size, double scale) {
         QStringList shown;
+        PlotStyle style;
+        style.title = scale == 1; // a report's figure has its caption instead
         for (const DrawnText &text :
-             textsOf(plotNamed(QStringLiteral("sti map"), {}), size / scale, scale))
+             textsOf(plotNamed(QStringLiteral("sti map"), style), size / scale, scale))
             if (bands.contains(text.text) ||
                 QStringList({"0.0", "0.5", "1.0", "STI"}).contains(text.text))
                 shown << text.text;
@@ -384,14 +385,15 @@ void TestPlots::stiLegendNamesTheBands()
     const QStringList tall = legendTexts(QSizeF(1900, 800), 1);
     for (const QString &band : bands)
         QVERIFY2(tall.count(band) == 1, qPrintable(tall.join(' ')));
-    const QStringList report = legendTexts(QSizeF(510, 140), 0.55);
+    // Beside the side view on the report.
+    const QStringList report = legendTexts(QSizeF(245, 80), 0.55);
     for (const char *always : {"0.0", "0.5", "1.0", "STI", "U", "A+"})
         QVERIFY2(report.contains(QLatin1String(always)), qPrintable(report.join(' ')));
     const int inner =
         static_cast<int>(std::count_if(report.begin(), report.end(), [&](const QString &t) {
             return bands.contains(t) && t != QLatin1String("U") && t != QLatin1String("A+");
         }));
-    QVERIFY2(inner >= 3 && inner < 10, qPrintable(report.join(' ')));
+    QVERIFY2(inner >= 2 && inner < 10, qPrintable(report.join(' ')));
 }
 
 // With a room (30 m long, 6 m high) a map colours only the points inside it: the STI map whose

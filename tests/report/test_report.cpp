@@ -3,8 +3,12 @@
 // the page renders with something in every plot area; failures write nothing), and the page
 // drawn in process (the plot areas are where the plots are painted; long notes go on page 2).
 #include "core/steering.h"
+#include "coverage/sideview.h"
+#include "plots/colourscale.h"
+#include "plots/sectionmap.h"
 #include "report/reportpage.h"
 #include "report/steeringreport.h"
+#include "roomdesigns.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -207,8 +211,8 @@ bool writeDesign(const QString &path, const QString &notes)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(design).toJson()) > 0;
 }
 
-// The report of a default state, drawn in process.
-ReportContent defaultContent(const QString &notes = QString())
+// The report of a default state, drawn in process; with a room but no zone (no STI) when asked.
+ReportContent defaultContent(const QString &notes = QString(), bool withRoom = false)
 {
     const SteeringState state;
     const StepGains gains = state.stepGains();
@@ -216,8 +220,83 @@ ReportContent defaultContent(const QString &notes = QString())
     setting.date = "2026-12-05";
     setting.programName = QStringLiteral("test");
     setting.notes = notes;
+    setting.hasRoom = withRoom;
     return reportContent(state, {&state.model(), gains.data(), 0, 100, 0}, setting);
 }
+
+// A state in a room, as velarix-export's options give it and as the window's report is made in
+// process: KR470T steered into a zone of a reverberant, noisy hall.
+const QStringList kRoomState{"--model",     "KR470T", "--focal-min", "10",
+                             "--focal-max", "80",     "--balance",   "0.3"};
+const QStringList kRoomSetting{"--mount-height",
+                               "3",
+                               "--listener-height",
+                               "1.1",
+                               "--near",
+                               "3",
+                               "--far",
+                               "25",
+                               "--far-listener-height",
+                               "1.6",
+                               "--room",
+                               "28,18,9",
+                               "--rt",
+                               "2.4,2.1,1.8,1.6,1.5,1.3,1.1",
+                               "--noise",
+                               "48,44,40,36,32,28,24",
+                               "--speech-level",
+                               "68"};
+
+SteeringState roomState()
+{
+    SteeringState state;
+    state.setModel(4);
+    state.set(SteeringValue::focalMin, 10);
+    state.set(SteeringValue::focalMax, 80);
+    state.set(SteeringValue::balance, 0.3);
+    return state;
+}
+
+ReportSetting roomSetting(FitObjective objective, double maxSpillDb, bool withZone = true)
+{
+    ReportSetting setting;
+    setting.date = "2026-12-05";
+    setting.programName = QStringLiteral("test");
+    setting.notes = QStringLiteral("Stage left");
+    setting.mountingHeight = 3;
+    setting.listeningHeight = 1.1;
+    setting.hasZone = withZone;
+    setting.zone.nearMetres = 3;
+    setting.zone.farMetres = 25;
+    setting.zone.farListeningHeight = 1.6;
+    setting.hasRoom = true;
+    setting.room.length = 28;
+    setting.room.width = 18;
+    setting.room.height = 9;
+    setting.room.reverberationSeconds = {{2.4, 2.1, 1.8, 1.6, 1.5, 1.3, 1.1}};
+    setting.room.hasNoise = true;
+    setting.room.noiseDb = {{48, 44, 40, 36, 32, 28, 24}};
+    setting.room.speechLevelDbA = 68;
+    setting.objective = objective;
+    setting.maxSpillDb = maxSpillDb;
+    return setting;
+}
+
+// The report of roomState() in `setting` written to `pdf` in process, as the window writes it.
+bool writeRoomReport(const QString &pdf, const ReportSetting &setting)
+{
+    const SteeringState state = roomState();
+    const StepGains gains = state.stepGains();
+    QString reason;
+    const bool written = writeSteeringReport(
+        pdf, state, {&state.model(), gains.data(), state.focalMin, state.focalMax, state.balance},
+        setting, &reason);
+    if (!written)
+        qWarning("%s", qPrintable(reason));
+    return written;
+}
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -233,6 +312,9 @@ private slots:
     void pageIsOneWithEveryPlotDrawn();
     void wordsStayApartInsideTheMargins_data();
     void wordsStayApartInsideTheMargins();
+    void stiFiguresAreThoseOfAssessAndFit_data();
+    void stiFiguresAreThoseOfAssessAndFit();
+    void stiMapIsTheEnginesSti();
     void plotAreasAreWhereThePlotsArePainted_data();
     void plotAreasAreWhereThePlotsArePainted();
     void longNotesContinueOnASecondPage();
@@ -244,6 +326,7 @@ private slots:
 private:
     QTemporaryDir scratch;
     QString designPath;
+    QString roomDesignPath; // a design with a room
 };
 
 void TestReport::initTestCase()
@@ -253,6 +336,10 @@ void TestReport::initTestCase()
     QFile design(designPath);
     QVERIFY(design.open(QIODevice::WriteOnly));
     design.write(kDesign);
+    roomDesignPath = scratch.filePath(QStringLiteral("stage-left-room.velarix"));
+    QFile roomDesign(roomDesignPath);
+    QVERIFY(roomDesign.open(QIODevice::WriteOnly));
+    roomDesign.write(kStageLeftInARoom);
 }
 
 void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
@@ -335,27 +422,39 @@ void TestReport::textHoldsTheStateAndTheHashesOfItsExports()
 // (an option that repeats the design's value changes nothing).
 void TestReport::designModifiedSinceSaved_data()
 {
+    QTest::addColumn<bool>("withRoom"); // the design of a room
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("designLine");
     const QString same = QStringLiteral("Design: stage-left");
     const QString modified = QStringLiteral("Design: stage-left (modified since saved)");
-    QTest::newRow("as saved") << QStringList() << same;
-    QTest::newRow("its own balance again") << QStringList{"--balance", "-0.25"} << same;
-    QTest::newRow("another model") << QStringList{"--model", "KR560M"} << modified;
-    QTest::newRow("another mounting height") << QStringList{"--mount-height", "4"} << modified;
-    QTest::newRow("another zone") << QStringList{"--far", "30"} << modified;
+    QTest::newRow("as saved") << false << QStringList() << same;
+    QTest::newRow("its own balance again") << false << QStringList{"--balance", "-0.25"} << same;
+    QTest::newRow("another model") << false << QStringList{"--model", "KR560M"} << modified;
+    QTest::newRow("another mounting height")
+        << false << QStringList{"--mount-height", "4"} << modified;
+    QTest::newRow("another zone") << false << QStringList{"--far", "30"} << modified;
+    QTest::newRow("a room added") << false << QStringList{"--room", "30,20,12", "--rt", "2"}
+                                  << modified;
+    QTest::newRow("room design as saved")
+        << true << QStringList() << QStringLiteral("Design: stage-left-room");
+    QTest::newRow("room design, another reverberation")
+        << true << QStringList{"--rt", "1.5"}
+        << QStringLiteral("Design: stage-left-room (modified since saved)");
 }
 
 void TestReport::designModifiedSinceSaved()
 {
+    QFETCH(bool, withRoom);
     QFETCH(QStringList, options);
     QFETCH(QString, designLine);
     QTemporaryDir work;
     const QString pdf = work.filePath(QStringLiteral("r.pdf"));
-    const Outcome made = report(
-        QStringList{QStringLiteral("--design"), designPath, QStringLiteral("--output"), pdf} +
-            options,
-        work.path());
+    const Outcome made =
+        report(QStringList{QStringLiteral("--design"), withRoom ? roomDesignPath : designPath,
+                           QStringLiteral("--output"), pdf} +
+                   options,
+               work.path());
+    QCOMPARE(made.standardError, QByteArray());
     QCOMPARE(made.exitCode, 0);
     const QStringList lines = textLines(pdf);
     const int at = lineWith(lines, QStringLiteral("Design: "));
@@ -389,12 +488,15 @@ void TestReport::wordsStayApartInsideTheMargins_data()
 {
     QTest::addColumn<QString>("notes");
     QTest::addColumn<int>("pageCount");
-    QTest::newRow("short notes") << QStringLiteral("Stage left") << 1;
+    QTest::addColumn<QString>("room"); // a room report drawn in process: "" none, "zone", "alone"
+    QTest::newRow("short notes") << QStringLiteral("Stage left") << 1 << QString();
+    QTest::newRow("room and zone") << QString() << 1 << QStringLiteral("zone");
+    QTest::newRow("room without a zone") << QString() << 1 << QStringLiteral("alone");
     QStringList lines;
     for (int i = 1; i <= 30; ++i)
         lines << QStringLiteral("Note line %1: aimed below the balcony front, checked on site.")
                      .arg(i);
-    QTest::newRow("long notes") << lines.join('\n') << 2;
+    QTest::newRow("long notes") << lines.join('\n') << 2 << QString();
 }
 
 // As a reader sees the page: no word over another, every word inside the page's margins (15 mm),
@@ -403,13 +505,18 @@ void TestReport::wordsStayApartInsideTheMargins()
 {
     QFETCH(QString, notes);
     QFETCH(int, pageCount);
+    QFETCH(QString, room);
     QTemporaryDir work;
-    const QString design = work.filePath(QStringLiteral("hall.velarix"));
-    QVERIFY(writeDesign(design, notes));
     const QString pdf = work.filePath(QStringLiteral("hall.pdf"));
-    const Outcome made =
-        report({QStringLiteral("--design"), design, QStringLiteral("--output"), pdf}, work.path());
-    QCOMPARE(made.exitCode, 0);
+    if (room.isEmpty()) {
+        const QString design = work.filePath(QStringLiteral("hall.velarix"));
+        QVERIFY(writeDesign(design, notes));
+        const Outcome made = report(
+            {QStringLiteral("--design"), design, QStringLiteral("--output"), pdf}, work.path());
+        QCOMPARE(made.exitCode, 0);
+    } else {
+        QVERIFY(writeRoomReport(pdf, roomSetting(FitObjective::sti, -4, room == "zone")));
+    }
     const QList<PageWords> pages = wordBoxes(pdf);
     QCOMPARE(pages.size(), pageCount);
 
@@ -453,17 +560,22 @@ void TestReport::wordsStayApartInsideTheMargins()
 
 void TestReport::plotAreasAreWhereThePlotsArePainted_data()
 {
+    QTest::addColumn<bool>("withRoom");
     QTest::addColumn<int>("painted");
-    for (int i = 0; i < kReportPlotCount; ++i)
-        QTest::addRow("plot %d", i) << i;
+    for (bool withRoom : {false, true})
+        for (int i = 0; i < reportPlotCount(withRoom); ++i)
+            QTest::addRow("%splot %d", withRoom ? "room, " : "", i) << withRoom << i;
 }
 
 // One plot fills more than its area: its area is covered, the clip keeps the others blank.
 void TestReport::plotAreasAreWhereThePlotsArePainted()
 {
+    QFETCH(bool, withRoom);
     QFETCH(int, painted);
+    const int count = reportPlotCount(withRoom);
+    const ReportContent content = defaultContent(QString(), withRoom);
     std::vector<ReportPlot> plots;
-    for (int i = 0; i < kReportPlotCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         plots.push_back({QStringLiteral("plot %1").arg(i), nullptr, nullptr});
         if (i == painted)
             plots.back().paint = [](QPainter &painter, const QRectF &area) {
@@ -473,17 +585,151 @@ void TestReport::plotAreasAreWhereThePlotsArePainted()
     QTemporaryDir work;
     const QString pdf = work.filePath(QStringLiteral("r.pdf"));
     QString reason;
-    QVERIFY2(writeReport(pdf, defaultContent(), plots, &reason), qPrintable(reason));
+    QVERIFY2(writeReport(pdf, content, plots, &reason), qPrintable(reason));
     const QList<QImage> pages = renderedPages(pdf, work.path());
     QCOMPARE(pages.size(), 1);
-    const std::array<QRectF, kReportPlotCount> areas = reportPlotAreas(defaultContent(), plots);
-    for (int i = 0; i < kReportPlotCount; ++i) {
+    const std::vector<QRectF> areas = reportPlotAreas(content, plots);
+    QCOMPARE(static_cast<int>(areas.size()), count);
+    for (int i = 0; i < count; ++i) {
         const double share = inkShare(pages.front(), areas[static_cast<std::size_t>(i)]);
         if (i == painted)
             QVERIFY2(share > 0.99, qPrintable(QString::number(share)));
         else
             QCOMPARE(share, 0.0);
     }
+}
+
+// The report's STI figures are velarix-export's for the same state and room: velarix-report and
+// velarix-export run with the same options, this steering's figures as --assess prints them, the
+// fitted best as --fit prints it for the objective and spill limit.
+void TestReport::stiFiguresAreThoseOfAssessAndFit_data()
+{
+    QTest::addColumn<QString>("objective");
+    QTest::addColumn<double>("maxSpillDb");
+    QTest::newRow("even level") << "spread" << kNoLimit;
+    QTest::newRow("intelligibility, spill limit") << "sti" << -4.0;
+}
+
+void TestReport::stiFiguresAreThoseOfAssessAndFit()
+{
+    QFETCH(QString, objective);
+    QFETCH(double, maxSpillDb);
+    QStringList fitSetting = kRoomSetting + QStringList{"--objective", objective};
+    if (std::isfinite(maxSpillDb))
+        fitSetting << "--max-spill" << QString::number(maxSpillDb);
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("room.pdf"));
+    const Outcome made =
+        report(kRoomState + fitSetting + QStringList{"--output", pdf}, work.path());
+    QCOMPARE(made.standardError, QByteArray());
+    QCOMPARE(made.exitCode, 0);
+    const QStringList lines = textLines(pdf);
+
+    // model,focal_min,focal_max,balance,spread_db,sti_min,sti_mean,spill_db
+    const auto row = [&](const QStringList &arguments) {
+        const Outcome exported = exporter(arguments, work.path());
+        if (exported.exitCode != 0)
+            qWarning("%s", exported.standardError.constData());
+        return QString::fromLatin1(exported.standardOutput.split('\n').value(1)).split(',');
+    };
+    const QStringList assessed = row(kRoomState + kRoomSetting + QStringList{"--assess"});
+    QCOMPARE(assessed.size(), 8);
+    const auto band = [](const QString &sti) {
+        return QLatin1String(stiQualification(sti.toDouble()));
+    };
+    const QString now = QStringLiteral("This steering STI lowest %1 (%2), mean %3 (%4), ")
+                            .arg(assessed[5], band(assessed[5]), assessed[6], band(assessed[6]));
+    const int at = lineWith(lines, now);
+    QVERIFY2(at >= 0, qPrintable(now));
+    QVERIFY2(lines[at].endsWith(QStringLiteral("spill %1 dB").arg(assessed[7])),
+             qPrintable(lines[at]));
+
+    const QStringList fitted = row(QStringList{"--model", "KR470T", "--fit"} + fitSetting);
+    QCOMPARE(fitted.size(), 8);
+    const QString best =
+        QStringLiteral("Fitted best For %1%2: focal range %3 to %4 %, balance %5")
+            .arg(objective == QLatin1String("sti") ? "intelligibility" : "an even level",
+                 std::isfinite(maxSpillDb)
+                     ? QStringLiteral(", spill at most %1 dB").arg(maxSpillDb, 0, 'f', 2)
+                     : QString(),
+                 fitted[1], fitted[2], fitted[3]);
+    const int fitAt = lineWith(lines, best);
+    QVERIFY2(fitAt >= 0, qPrintable(best));
+    const QString figures =
+        QStringLiteral("STI lowest %1 (%2), mean %3 (%4), spread %5 dB, spill %6 dB")
+            .arg(fitted[5], band(fitted[5]), fitted[6], band(fitted[6]), fitted[4], fitted[7]);
+    QVERIFY2(lines.value(fitAt + 1).contains(figures),
+             qPrintable(figures + " | " + lines.value(fitAt + 1)));
+}
+
+// The STI map the report draws is the engine's STI of the state in the room: its colour at
+// points inside the room is that of the STI evaluated there from the column's octave powers and
+// the zone's calibration; beyond the rear wall nothing is coloured.
+void TestReport::stiMapIsTheEnginesSti()
+{
+    const SteeringState state = roomState();
+    const StepGains gains = state.stepGains();
+    const ReportSetting setting = roomSetting(FitObjective::spread, kNoLimit);
+    const ReportContent content = reportContent(
+        state, {&state.model(), gains.data(), state.focalMin, state.focalMax, state.balance},
+        setting);
+    QVERIFY(content.stiProblem.isEmpty());
+    const std::vector<ReportPlot> plots = reportPlots(state, content);
+    QCOMPARE(static_cast<int>(plots.size()), reportPlotCount(true));
+
+    const QSize size(1000, 300);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        plots[1].paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    PlotStyle untitled;
+    untitled.title = false;
+    const SectionMapLayout layout = sectionMapLayout(
+        QSizeF(size), stiSectionMap(nullptr, state.model(), 3, 1.1, 28, 9), untitled);
+
+    const int steps = state.model().stepCount;
+    const int pairs = stepPairCount(steps);
+    std::vector<double> products(static_cast<std::size_t>(pairs));
+    stepPairProducts(gains.data(), steps, products.data());
+    AudienceZone zone = setting.zone;
+    zone.mountingHeight = 3;
+    zone.listeningHeight = 1.1;
+    const RoomEvaluator evaluator(4, zone, setting.room);
+    const StiCalibration calibration = evaluator.calibration(products.data());
+    // Grid points clear of the grid lines, the ear line, the zone and the walls.
+    const std::vector<PlanePoint> points{{5, 3}, {13, 5}, {21, 7}, {27, 8.5}, {9, 0.5}};
+    std::vector<double> octaves(points.size() * kOctaveCount * static_cast<std::size_t>(pairs));
+    PlanePower(coverageColumn(state.model()))
+        .octaveCoefficients(points.data(), static_cast<int>(points.size()), 3, octaves.data());
+    const ColourScale scale = stiScale();
+    double lowest = 1;
+    double highest = 0;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        double direct[kOctaveCount];
+        for (int k = 0; k < kOctaveCount; ++k)
+            direct[k] = quadraticPower(
+                products.data(),
+                octaves.data() + (p * kOctaveCount + static_cast<std::size_t>(k)) * pairs, pairs);
+        const double sti = evaluator.model().at(direct, calibration).sti;
+        lowest = std::min(lowest, sti);
+        highest = std::max(highest, sti);
+        const QRgb expected = scale.colourOf(sti);
+        const QRgb drawn = image.pixel(layout.at(points[p].distance, points[p].height).toPoint());
+        QVERIFY2(std::abs(qRed(drawn) - qRed(expected)) <= 3 &&
+                     std::abs(qGreen(drawn) - qGreen(expected)) <= 3 &&
+                     std::abs(qBlue(drawn) - qBlue(expected)) <= 3,
+                 qPrintable(QStringLiteral("at %1 m, %2 m: STI %3, drawn %4, expected %5")
+                                .arg(points[p].distance)
+                                .arg(points[p].height)
+                                .arg(sti)
+                                .arg(drawn, 0, 16)
+                                .arg(expected, 0, 16)));
+    }
+    QVERIFY2(highest - lowest > 0.05,
+             qPrintable(QStringLiteral("%1..%2").arg(lowest).arg(highest)));
+    QCOMPARE(image.pixel(layout.at(33, 5).toPoint()), kNoValueColour);
 }
 
 void TestReport::longNotesContinueOnASecondPage()
