@@ -385,7 +385,9 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::chooseReportFile()
 {
     clearMessage();
-    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (refusal.isEmpty())
+        refusal = invalidRoomRefusal(QStringLiteral("report"));
     if (!refusal.isEmpty()) {
         setMessage(refusal, true);
         return QString();
@@ -406,7 +408,9 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
                                const QString &notes, bool designModified)
 {
     clearMessage();
-    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (refusal.isEmpty())
+        refusal = invalidRoomRefusal(QStringLiteral("report"));
     if (!refusal.isEmpty()) {
         setMessage(refusal, true);
         return false;
@@ -425,6 +429,13 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
     setting.hasZone = hasZone();
     setting.zone = zone();
     setting.polarFrequency = polarFrequency();
+    // The room and the fit's settings as a design keeps them.
+    Design roomOfDesign;
+    designRoom(roomOfDesign);
+    setting.hasRoom = roomOfDesign.hasRoom;
+    setting.room = roomOfDesign.room;
+    setting.objective = roomOfDesign.objective;
+    setting.maxSpillDb = roomOfDesign.maxSpillDb;
     if (!velarix ||
         !writeSteeringReport(path, velarix->state(), velarix->exportSubject(), setting, &reason)) {
         setMessage(QStringLiteral("The report was not saved: cannot write %1 (%2). No file was "

@@ -1222,6 +1222,16 @@ WindowTestCase {
         var saved = CoverageTesting.readText(folder + "/again.velarix");
         verify(saved.indexOf('"fitObjective": "sti"') !== -1, saved);
 
+        // The report from the window gives the same STI figures.
+        CoverageTesting.answerSaveDialog(folder + "/again.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(!coverage().messageIsError, coverage().message);
+        var text = CoverageTesting.pdfText(folder + "/again.pdf").replace(/\s+/g, " ");
+        var figures = "STI lowest " + row[5] + " (" + coverage().stiQualification + "), mean "
+                + row[6];
+        verify(text.indexOf(figures) !== -1, figures + " not in " + text);
+        verify(text.indexOf("spill at most -6.00 dB") !== -1, text);
+
         activate(coverageWindow);
         typeAndConfirm(coverageControl(coverageWindow, "roomWidthField"), "18");
         compare(designLine.text, "Design again (modified): Stage left");
