@@ -778,13 +778,14 @@ ApplicationWindow {
                                 objectName: "roomReadouts"
                                 width: parent.width
                                 visible: coverage.hasRoom
-                                text: coverage.hasRoom
-                                      ? "STI min " + coverage.stiMinText + " ("
+                                text: !coverage.hasRoom ? ""
+                                      : coverage.stiMinText === "" ? "Computing the STI…"
+                                      : "STI min " + coverage.stiMinText + " ("
                                         + coverage.stiQualification + "), mean "
                                         + coverage.stiMeanText + "; "
                                         + coverage.intelligibleShareText
                                         + " of the zone at 0.50 or above; spill "
-                                        + coverage.spillText : ""
+                                        + coverage.spillText
                                 font.bold: true
                                 wrapMode: Text.WordWrap
                             }

@@ -38,7 +38,8 @@ QString fixed(double value, int decimals)
 
 CoverageModel::CoverageModel(QObject *parent)
     : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency)), fitWorker(new LatestWorker(this)),
-      sideViewWorker(new LatestWorker(this)), stiMapWorker(new LatestWorker(this))
+      sideViewWorker(new LatestWorker(this)), powerWorker(new LatestWorker(this)),
+      stiMapWorker(new LatestWorker(this))
 {
     connect(fitWorker, &LatestWorker::busyChanged, this, [this] {
         if (!fitWorker->isBusy())
@@ -57,6 +58,7 @@ CoverageModel::~CoverageModel()
     delete fitWorker;
     delete sideViewWorker;
     delete stiMapWorker;
+    delete powerWorker;
 }
 
 const CoveragePreview &CoverageModel::prediction() const
@@ -278,6 +280,8 @@ bool CoverageModel::saveData(const QString &prefix)
     // The side view and the zone from what the window holds when it holds them: the same numbers
     // as computing them afresh, without the side view's cost.
     const CoveragePreview &current = prediction();
+    if (hasRoom())
+        requestColumnPower(true); // the STI file needs the room's figures now
     CoverageCsvTexts texts;
     if (sideViewCurrent()) {
         texts = coverageCsvTexts(current.steps(), current.field());

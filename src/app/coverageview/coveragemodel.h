@@ -359,7 +359,8 @@ public:
     static double maxNoiseLevel() { return kMaxNoiseLevel; }
     static double minSpeechLevel() { return kMinSpeechLevel; }
     static double maxSpeechLevel() { return kMaxSpeechLevel; }
-    // The room evaluation of the current column, zone and room (null without a room).
+    // The room evaluation of the current column, zone and room (null without a room, and while
+    // the column power of a new model is computed).
     const RoomEvaluator *roomEvaluator() const;
     // The current state's figures over the zone (null without a room).
     const RoomFigures *roomFigures() const;
@@ -454,6 +455,9 @@ private:
                        double length, double height);
     void recombineStiMap();
     QString roomFitDescription(const RoomFit &fit) const;
+    // Asks for the current model's column power unless it is held or being computed; computes
+    // it at once when `now` (for a save, which needs the figures).
+    void requestColumnPower(bool now = false);
     void setMessage(const QString &text, bool isError);
     QString stateDescription() const;
     QString startFolder() const;
@@ -507,8 +511,12 @@ private:
     bool spillLimitOn = false;
     double spillLimit = 0;
     mutable std::unique_ptr<RoomEvaluator> roomEvaluation;
-    mutable std::vector<double> columnPower;
-    mutable int columnPowerModel = -1;
+    // The column power of columnPowerModel; another model's comes from a worker thread (a
+    // fraction of a second for the largest column), meanwhile the room has no figures.
+    std::vector<double> columnPower;
+    int columnPowerModel = -1;
+    LatestWorker *powerWorker;
+    int powerRequestedModel = -1;
     mutable std::vector<double> figuresGains; // the state the figures below are of
     mutable RoomFigures figuresNow;
     mutable bool figuresValid = false;

@@ -213,16 +213,51 @@ const RoomEvaluator *CoverageModel::roomEvaluator() const
 {
     if (!hasRoom())
         return nullptr;
+    if (columnPowerModel != steering.modelCode) {
+        const_cast<CoverageModel *>(this)->requestColumnPower();
+        return nullptr;
+    }
     if (!roomEvaluation) {
-        const CoverageColumn column = coverageColumn(steering.model());
-        if (columnPowerModel != steering.modelCode) {
-            columnPower = columnPowerCoefficients(column);
-            columnPowerModel = steering.modelCode;
-        }
-        roomEvaluation = std::make_unique<RoomEvaluator>(column, columnPower, zone(), roomValues);
+        roomEvaluation = std::make_unique<RoomEvaluator>(coverageColumn(steering.model()),
+                                                         columnPower, zone(), roomValues);
         figuresValid = false;
     }
     return roomEvaluation.get();
+}
+
+void CoverageModel::requestColumnPower(bool now)
+{
+    const int code = steering.modelCode;
+    if (columnPowerModel == code)
+        return;
+    if (now) {
+        powerWorker->cancel();
+        powerRequestedModel = -1;
+        columnPower = columnPowerCoefficients(coverageColumn(kArrayModels[code]));
+        columnPowerModel = code;
+        roomEvaluation.reset();
+        return;
+    }
+    if (powerWorker->isBusy() && powerRequestedModel == code)
+        return;
+    powerRequestedModel = code;
+    powerWorker->submit([this, code](const std::atomic<bool> &) {
+        auto power = std::make_shared<const std::vector<double>>(
+            columnPowerCoefficients(coverageColumn(kArrayModels[code])));
+        return LatestWorker::Delivery([this, power, code] {
+            powerRequestedModel = -1;
+            if (code != steering.modelCode)
+                return; // the next model's is asked for when its figures are
+            columnPower = *power;
+            columnPowerModel = code;
+            roomEvaluation.reset();
+            figuresValid = false;
+            if (preview && stiMapShown())
+                recombineStiMap();
+            emit audienceChanged();
+            emit levelsChanged();
+        });
+    });
 }
 
 const RoomFigures *CoverageModel::roomFigures() const

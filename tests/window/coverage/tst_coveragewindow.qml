@@ -1106,7 +1106,8 @@ WindowTestCase {
                         ["--model", "KR470T", "--balance", balance[0], "--assess"].concat(room));
             compare(run.exitCode, 0, run.standardError);
             var row = run.standardOutput.split("\n")[1].split(",");
-            compare(coverage().stiMinText, row[5], "STI min at balance " + balance[0]);
+            // The first time, the column's power may still be on its way from a worker thread.
+            tryCompare(coverage(), "stiMinText", row[5], 5000, "STI min at " + balance[0]);
             compare(coverage().stiMeanText, row[6]);
             compare(coverage().spillText, row[7] + " dB");
             verify(readouts.visible);
@@ -1217,7 +1218,7 @@ WindowTestCase {
         var run = CoverageTesting.runExporter(["--design", folder + "/again.velarix", "--assess"]);
         compare(run.exitCode, 0, run.standardError);
         var row = run.standardOutput.split("\n")[1].split(",");
-        compare(coverage().stiMinText, row[5]);
+        tryCompare(coverage(), "stiMinText", row[5]);
         compare(coverage().spillText, row[7] + " dB");
         var saved = CoverageTesting.readText(folder + "/again.velarix");
         verify(saved.indexOf('"fitObjective": "sti"') !== -1, saved);
