@@ -802,11 +802,15 @@ ApplicationWindow {
                                 currentIndex: coverage.fitObjective === "sti" ? 1 : 0
                                 onActivated: coverage.fitObjective = index === 1 ? "sti"
                                                                                  : "spread"
-                                Layout.preferredWidth: 136
+                                Layout.preferredWidth: 180
                             }
+                        }
+                        RowLayout {
+                            spacing: 4
                             CheckBox {
                                 objectName: "spillLimitSwitch"
-                                text: "Spill ≤"
+                                text: "Leave out a spill above"
+                                Layout.leftMargin: -8
                                 checked: coverage.spillLimitEnabled
                                 onToggled: coverage.spillLimitEnabled = checked
                             }

@@ -252,8 +252,13 @@ QVariantList CoverageModel::fitRanking() const
         QVariantMap row = steeringOf(fit);
         row.insert(QStringLiteral("modelName"), name);
         row.insert(QStringLiteral("spreadDb"), fit.spreadDb);
+        // A row has room for two lines: the objective's figure only (the Fit line has them all).
         const QString description =
-            fitWithRoom ? roomFitDescription(rankedFigures[i]) : fitDescription(fit);
+            fitWithRoom && fittedObjective == FitObjective::sti
+                ? QString::asprintf("focal %d-%d %%, balance %.2f, STI min %.3f (%s)", fit.focalMin,
+                                    fit.focalMax, fit.balance, rankedFigures[i].figures.stiMin,
+                                    stiQualification(rankedFigures[i].figures.stiMin))
+                : fitDescription(fit);
         row.insert(QStringLiteral("text"), name + QStringLiteral(": ") + description);
         if (fitWithRoom)
             row.insert(QStringLiteral("stiMin"), rankedFigures[i].figures.stiMin);

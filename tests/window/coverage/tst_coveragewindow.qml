@@ -1176,6 +1176,24 @@ WindowTestCase {
         mouseClick(coverageControl(coverageWindow, "applyButton"));
         tryCompare(coverage(), "stiMinText", row[5]);
 
+        // Every model, ranked as the command line ranks them, their rows fitting the window.
+        mouseClick(coverageControl(coverageWindow, "fitAllButton"));
+        tryVerify(function () { return coverage().fitRanking.length > 0; }, 60000, "no ranking");
+        run = CoverageTesting.runExporter(["--model", "any", "--fit", "--objective", "sti",
+                                           "--near", "3", "--far", "20", "--room", "24,20,12",
+                                           "--rt", "2.5"]);
+        compare(run.exitCode, 0, run.standardError);
+        var rows = run.standardOutput.trim().split("\n").slice(1);
+        compare(coverage().fitRanking.length, rows.length);
+        for (var r = 0; r < rows.length; ++r) {
+            var cells = rows[r].split(",");
+            var shown = coverage().fitRanking[r];
+            compare(shown.modelName + "," + shown.focalMin + "," + shown.focalMax + ","
+                    + shown.balance.toFixed(2) + "," + shown.stiMin.toFixed(3),
+                    [cells[0], cells[1], cells[2], cells[3], cells[5]].join(","));
+        }
+        checkLayout(coverageWindow, "ranked with a room");
+
         // Below the fold at the opening size while the room is on.
         var scroller = coverageControl(coverageWindow, "coverageScroller");
         var stiButton = coverageControl(coverageWindow, "stiMapButton");
