@@ -3,13 +3,14 @@
 // It shows what its CoverageModel holds: the steps with their gains and delays, the directivity
 // map, the polar plot at a band the user picks and the level over distance at the mounting and
 // listening heights set here, with a pinned reference to compare against; the side view of the
-// section in front of the column; and the audience zone with the steering that covers it most
-// evenly. The main window feeds the model; this window sets only the heights, the polar band, the
-// pin and the zone, and saves. "Apply" hands a fitted steering to the main window
-// (applyRequested), which sets its controls as a user would. The zone is kept in step with the
-// main window's design both ways: an opened design's zone shows here, and the zone set here is
-// what the next saved design holds. Controls carry their id as objectName so that tests can find
-// them.
+// section in front of the column (its level, or with a room its STI); the audience zone with the
+// steering that covers it most evenly or most intelligibly; and the room with the zone's speech
+// intelligibility. The main window feeds the model; this window sets only the heights, the polar
+// band, the pin, the zone and the room, and saves. "Apply" hands a fitted steering to the main
+// window (applyRequested), which sets its controls as a user would. The zone is kept in step with
+// the main window's design both ways: an opened design's zone shows here, and the zone set here is
+// what the next saved design holds (the room likewise, through the design document itself).
+// Controls carry their id as objectName so that tests can find them.
 import QtQuick 2.15
 import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
@@ -766,6 +767,14 @@ ApplicationWindow {
                             longestText: "The reverberation time 0.30 s at 500 Hz is too short "
                                          + "for a room of this size (a mean absorption of 1 or "
                                          + "more)."
+                            Label {
+                                objectName: "roomNeedsZone"
+                                width: parent.width
+                                visible: !coverage.zoneEnabled
+                                text: "The STI needs an audience zone."
+                                color: quietTextColour
+                                wrapMode: Text.WordWrap
+                            }
                             Label {
                                 objectName: "roomProblem"
                                 width: parent.width

@@ -5,6 +5,8 @@
 // which the preview rounds as the controller does), the heights and the polar band that the
 // coverage window sets, and a pinned reference curve. The views (plotviews.h) draw straight
 // from it and repaint on its signals; everything else the window shows comes from its properties.
+// With an audience zone and a room it gives the zone's speech intelligibility and the side view's
+// STI map (coverageroom.cpp).
 //
 // Every setter recomputes only what its value changes: a new model both fields, a new height the
 // audience plane, a new focal range or balance only the recombination of the stored step fields.
@@ -106,8 +108,9 @@ class CoverageModel : public QObject
     // The room (coverage/room.h): switched on or off, its length, width and height (metres), the
     // reverberation time per octave 125 Hz to 8 kHz (seven seconds), the background noise per
     // octave (seven dB SPL values, an empty list for none) and the speech level (dB(A)). Any
-    // values are kept; roomProblem says what is wrong with them and the zone (empty when both are
-    // fine), and hasRoom is true for a room switched on with a zone and no problem. roomMap is the
+    // values are kept; roomProblem says what is wrong with them for the zone (empty when they are
+    // fine, and without a valid zone), and hasRoom is true for a room switched on with a zone and
+    // no problem. roomMap is the
     // room as a design keeps it ({length, width, height, reverberation, noise (a list or null),
     // speechLevel}, empty when there is none): writing it switches the room on with those values,
     // an empty map switches it off.

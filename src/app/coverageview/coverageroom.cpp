@@ -177,12 +177,10 @@ void CoverageModel::setRoomMap(const QVariantMap &roomMapValue)
 
 QString CoverageModel::roomProblemText() const
 {
-    if (!roomOn)
+    // Without a zone there is nothing to judge the room by (the window says the STI needs one);
+    // a zone with a problem says so itself.
+    if (!roomOn || !hasZone())
         return QString();
-    if (!zoneOn)
-        return QStringLiteral("The room's intelligibility needs an audience zone.");
-    if (!hasZone())
-        return QString(); // the zone says what is wrong with it
     const AudienceZone zoneNow = zone();
     return QString::fromStdString(
         roomProblem(roomValues, zoneNow, coverageColumn(steering.model())));

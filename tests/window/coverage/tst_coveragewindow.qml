@@ -1192,6 +1192,7 @@ WindowTestCase {
                     + shown.balance.toFixed(2) + "," + shown.stiMin.toFixed(3),
                     [cells[0], cells[1], cells[2], cells[3], cells[5]].join(","));
         }
+        waitForRendering(coverageWindow.contentItem, 100);
         checkLayout(coverageWindow, "ranked with a room");
 
         // Below the fold at the opening size while the room is on.
