@@ -86,19 +86,29 @@ void checkRequest(const ExportRequest &request)
     if (request.hasZone)
         FUZZ_REQUIRE(audienceZoneProblem(request.zone()).empty());
     FUZZ_REQUIRE(!request.fit || request.hasZone);
-    // A room only with a zone, in its ranges and with every column asked for under its ceiling;
-    // what needs a room only with one, and a spill limit only for a fit.
+    // A room typed here only with a zone and where the run uses it (a design's may ride along),
+    // and with a zone every column asked for under its ceiling wherever the run uses or saves it;
+    // what needs a room only with one, and the export's objective and spill limit only for a fit
+    // (or a design's, or for the design saved again).
+    const bool designRoom = request.hasDesign && request.design.hasRoom;
+    const bool report = request.tool == CommandLineTool::report;
+    const bool used = report || request.fit || request.assess || request.writesCoverage();
+    const bool saved = request.hasDesign && !request.saveDesignPath.isEmpty();
     if (request.hasRoom) {
-        FUZZ_REQUIRE(request.hasZone &&
-                     (request.fit || request.assess || request.writesCoverage()));
-        for (int code : request.modelCodes)
-            FUZZ_REQUIRE(
-                roomProblem(request.room, request.zone(), coverageColumn(kArrayModels[code]))
-                    .empty());
+        FUZZ_REQUIRE(designRoom || (request.hasZone && used));
+        if (request.hasZone && (used || saved))
+            for (int code : request.modelCodes)
+                FUZZ_REQUIRE(
+                    roomProblem(request.room, request.zone(), coverageColumn(kArrayModels[code]))
+                        .empty());
     }
-    FUZZ_REQUIRE(!request.assess || (request.hasRoom && !request.fit));
-    FUZZ_REQUIRE(request.objective == FitObjective::spread || (request.hasRoom && request.fit));
-    FUZZ_REQUIRE(!std::isfinite(request.maxSpillDb) || (request.hasRoom && request.fit));
+    FUZZ_REQUIRE(!request.assess || (request.hasRoom && request.hasZone && !request.fit));
+    FUZZ_REQUIRE(request.objective == FitObjective::spread || request.hasRoom);
+    FUZZ_REQUIRE(!std::isfinite(request.maxSpillDb) || request.hasRoom);
+    if (!report && !request.hasDesign)
+        FUZZ_REQUIRE(
+            (request.objective == FitObjective::spread && !std::isfinite(request.maxSpillDb)) ||
+            request.fit || saved);
 
     for (const QString *path :
          {&request.output, &request.logPath, &request.allDirectory, &request.coveragePrefix,
@@ -113,7 +123,7 @@ void checkRequest(const ExportRequest &request)
     if (request.tool == CommandLineTool::report)
         FUZZ_REQUIRE(!request.all && !request.fit && !request.writesCoverage() &&
                      request.saveDesignPath.isEmpty() && request.output.isEmpty() &&
-                     !request.hasRoom && !request.assess);
+                     !request.assess);
 }
 
 // The state options mean the same in both tools.
@@ -134,6 +144,15 @@ void checkSameState(const ExportRequest &exporter, const ExportRequest &report)
         FUZZ_REQUIRE(exporter.nearMetres == report.nearMetres &&
                      exporter.farMetres == report.farMetres &&
                      exporter.farListeningHeight == report.farListeningHeight);
+    FUZZ_REQUIRE(exporter.hasRoom == report.hasRoom && exporter.objective == report.objective &&
+                 exporter.maxSpillDb == report.maxSpillDb);
+    if (exporter.hasRoom) {
+        Design a, b;
+        a.hasRoom = b.hasRoom = true;
+        a.room = exporter.room;
+        b.room = report.room;
+        FUZZ_REQUIRE(sameDesignValues(a, b));
+    }
 }
 
 // A refusal is one line on standard error, as the tool prints it.

@@ -108,8 +108,8 @@ bool filesKeepApart(const ExportRequest &request, const QByteArray &date, QStrin
             if (job.path != QLatin1String(kStandardOutputName))
                 written.push_back({job.path, "export"});
     if (request.writesCoverage())
-        for (const QString &path :
-             coverageFilePaths(request.coveragePrefix, request.hasZone, request.hasRoom))
+        for (const QString &path : coverageFilePaths(request.coveragePrefix, request.hasZone,
+                                                     request.hasZone && request.hasRoom))
             written.push_back({path, "export"});
 
     const struct

@@ -553,9 +553,11 @@ bool readRoom(const ParsedOptions &options, ExportRequest *request, QString *pro
         *problem = QStringLiteral("--room needs --rt, the reverberation time");
         return false;
     }
-    // A design's room without a zone is kept as it is (the design may have no zone); only a
-    // room typed here or an assessment needs one.
-    if (!request->hasZone && (!fromDesign || request->assess)) {
+    // A design's room without a zone is kept as it was read (a design may have no zone); a room
+    // typed here, or changed here, is checked with a zone, and an assessment needs one.
+    const bool typed = options.isSet(Id::room) || options.isSet(Id::reverberation) ||
+                       options.isSet(Id::noise) || options.isSet(Id::speechLevel);
+    if (!request->hasZone && (typed || request->assess)) {
         *problem = QStringLiteral("the room's STI needs an audience zone: --near and --far (or "
                                   "a design with one)");
         return false;

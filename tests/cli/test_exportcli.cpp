@@ -676,6 +676,11 @@ void TestExportCli::badInput_data()
         << QByteArray(kStageLeftInARoom)
                .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")
         << "the room's STI needs an audience zone: --near and --far (or a design with one)";
+    QTest::newRow("a design's room without a zone, changed")
+        << design + QStringList{"--rt", "25", "--save-design", "d.velarix"}
+        << QByteArray(kStageLeftInARoom)
+               .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")
+        << "the room's STI needs an audience zone: --near and --far (or a design with one)";
 
     // --identify only reads.
     const QString readsOnly =
@@ -1414,6 +1419,22 @@ void TestExportCli::designWithARoomSavedAgain()
     expected.objective = FitObjective::spread;
     QCOMPARE(contentOf(work + "/changed.velarix"),
              designToJson(expected, QStringLiteral("velarix-export 1.0")));
+
+    // Without a zone the room has no STI to give: the coverage files are those of no room, and
+    // the log may take the name an STI file would have had.
+    QVERIFY(writeFile(
+        work + "/nozone.velarix",
+        QByteArray(kStageLeftInARoom)
+            .replace(R"("audience": {"near": 3, "far": 25, "farListeningHeight": 1.2},)", "")));
+    const Outcome coverage =
+        runExporter({"--design", "nozone.velarix", "--coverage", "col", "--log", "col_sti.csv"},
+                    {work, {}, QString(), 0});
+    QCOMPARE(coverage.exitCode, 0);
+    QCOMPARE(coverage.standardError, QByteArray());
+    QCOMPARE(entriesOf(work).filter(QRegularExpression("^col_")),
+             QStringList({"col_directivity.csv", "col_distance.csv", "col_sideview.csv",
+                          "col_steps.csv", "col_sti.csv"}));
+    QVERIFY(contentOf(work + "/col_sti.csv").startsWith("Model changed")); // the log
 }
 
 void TestExportCli::designRoomOverridden_data()
