@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's picture of a steering report: builds velarix-report, writes the report of a
-# sample design (KR470T, focal range 10 to 80 %, balance 0.3, notes and an audience zone) and
+# sample design (KR470T, focal range 10 to 80 %, balance 0.3, notes, an audience zone and a room
+# with the intelligibility fit and a spill limit) and
 # renders its page with pdftoppm. Rerun it whenever the report's page changes.
 # Usage: report-picture.sh [file.png]   (default: docs/report.png; BUILD_DIR, default build)
 set -euo pipefail
@@ -21,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/stage-left.velarix" <<'DESIGN'
 {
     "format": "velarix-design",
-    "version": 1,
+    "version": 2,
     "writtenBy": "report-picture.sh",
     "model": "KR470T",
     "focalMin": 10,
@@ -31,6 +32,11 @@ cat >"$work/stage-left.velarix" <<'DESIGN'
     "mountingHeight": 3,
     "listeningHeight": 1.1,
     "audience": {"near": 3, "far": 25, "farListeningHeight": 1.6},
+    "room": {"length": 28, "width": 18, "height": 9,
+             "reverberation": [2.4, 2.1, 1.8, 1.6, 1.5, 1.3, 1.1],
+             "noise": [48, 44, 40, 36, 32, 28, 24], "speechLevel": 68},
+    "fitObjective": "sti",
+    "maxSpill": -4,
     "notes": "Stage left, gallery side: aimed below the balcony front. Revision B after the sound check."
 }
 DESIGN

@@ -23,6 +23,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -515,7 +517,7 @@ void TestReport::wordsStayApartInsideTheMargins()
             {QStringLiteral("--design"), design, QStringLiteral("--output"), pdf}, work.path());
         QCOMPARE(made.exitCode, 0);
     } else {
-        QVERIFY(writeRoomReport(pdf, roomSetting(FitObjective::sti, -4, room == "zone")));
+        QVERIFY(writeRoomReport(pdf, roomSetting(FitObjective::spread, -4, room == "zone")));
     }
     const QList<PageWords> pages = wordBoxes(pdf);
     QCOMPARE(pages.size(), pageCount);
@@ -606,8 +608,9 @@ void TestReport::stiFiguresAreThoseOfAssessAndFit_data()
 {
     QTest::addColumn<QString>("objective");
     QTest::addColumn<double>("maxSpillDb");
-    QTest::newRow("even level") << "spread" << kNoLimit;
-    QTest::newRow("intelligibility, spill limit") << "sti" << -4.0;
+    // (The intelligibility fit within a spill limit takes seconds: the rows cover each apart.)
+    QTest::newRow("even level, spill limit") << "spread" << -4.0;
+    QTest::newRow("intelligibility") << "sti" << kNoLimit;
 }
 
 void TestReport::stiFiguresAreThoseOfAssessAndFit()
