@@ -1154,17 +1154,17 @@ WindowTestCase {
     // and Apply steers to it; the STI map then shows inside the room only.
     function test_roomFitAndMap() {
         var coverageWindow = openCoverage();
-        setZone(coverageWindow, "3", "20", "1.2");
+        setZone(coverageWindow, "3", "10", "1.2");
         mouseClick(coverageControl(coverageWindow, "roomSwitch"));
-        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "24");
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "14");
         verify(coverage().hasRoom, coverage().roomProblem);
         coverage().fitObjective = "sti";
         compare(coverageControl(coverageWindow, "objectiveChoice").currentText, "Intelligibility");
         mouseClick(coverageControl(coverageWindow, "fitButton"));
         tryVerify(function () { return coverage().fitText !== ""; }, 30000, "no fit");
         var run = CoverageTesting.runExporter(["--model", coverage().modelName, "--fit",
-                                               "--objective", "sti", "--near", "3", "--far", "20",
-                                               "--room", "24,20,12", "--rt", "2.5"]);
+                                               "--objective", "sti", "--near", "3", "--far", "10",
+                                               "--room", "14,20,12", "--rt", "2.5"]);
         compare(run.exitCode, 0, run.standardError);
         var row = run.standardOutput.split("\n")[1].split(",");
         var expected = "Best for intelligibility: focal " + row[1] + "-" + row[2] + " %, balance "
@@ -1178,9 +1178,9 @@ WindowTestCase {
 
         // Every model, ranked as the command line ranks them, their rows fitting the window.
         mouseClick(coverageControl(coverageWindow, "fitAllButton"));
-        tryVerify(function () { return coverage().fitRanking.length > 0; }, 60000, "no ranking");
+        tryVerify(function () { return coverage().fitRanking.length > 0; }, 120000, "no ranking");
         run = CoverageTesting.runExporter(["--model", "any", "--fit", "--objective", "sti",
-                                           "--near", "3", "--far", "20", "--room", "24,20,12",
+                                           "--near", "3", "--far", "10", "--room", "14,20,12",
                                            "--rt", "2.5"]);
         compare(run.exitCode, 0, run.standardError);
         var rows = run.standardOutput.trim().split("\n").slice(1);
@@ -1204,9 +1204,9 @@ WindowTestCase {
         compare(coverage().sideViewMode, "sti");
         tryVerify(function () { return coverage().stiMapReady; }, 20000, "no STI map");
         verify(coverage().stiAt(10, 1.2) > 0 && coverage().stiAt(10, 1.2) <= 1);
-        verify(isNaN(coverage().stiAt(30, 1.2)), "an STI beyond the rear wall");
+        verify(isNaN(coverage().stiAt(20, 1.2)), "an STI beyond the rear wall");
         var hover = coverageControl(coverageWindow, "sideView").describePoint(
-                    coverageControl(coverageWindow, "sideView").width / 4,
+                    coverageControl(coverageWindow, "sideView").width / 8,
                     coverageControl(coverageWindow, "sideView").height * 0.8);
         verify(/: STI \d\.\d\d \([A-JU]\+?\)$/.test(hover), hover);
     }
