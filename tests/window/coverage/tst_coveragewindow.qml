@@ -1176,6 +1176,24 @@ WindowTestCase {
         mouseClick(coverageControl(coverageWindow, "applyButton"));
         tryCompare(coverage(), "stiMinText", row[5]);
 
+        // A spill limit no state keeps: said as the command line says it, and nothing to apply.
+        coverage().spillLimitDb = -40;
+        coverage().spillLimitEnabled = true;
+        compare(coverage().fitText, "");
+        mouseClick(coverageControl(coverageWindow, "fitButton"));
+        tryVerify(function () { return coverage().fitText !== ""; }, 30000, "no fit");
+        compare(coverage().fitText, "No state of " + coverage().modelName
+                + " keeps the spill within -40.00 dB.");
+        verify(!coverageControl(coverageWindow, "applyButton").enabled);
+        run = CoverageTesting.runExporter(["--model", coverage().modelName, "--fit", "--objective",
+                                           "sti", "--max-spill", "-40", "--near", "3", "--far",
+                                           "10", "--room", "14,20,12", "--rt", "2.5"]);
+        compare(run.exitCode, 1);
+        verify(run.standardError.indexOf("no state of " + coverage().modelName
+                                         + " keeps the spill within -40 dB") !== -1,
+               run.standardError);
+        coverage().spillLimitEnabled = false;
+
         // Every model, ranked as the command line ranks them, their rows fitting the window.
         mouseClick(coverageControl(coverageWindow, "fitAllButton"));
         tryVerify(function () { return coverage().fitRanking.length > 0; }, 120000, "no ranking");
