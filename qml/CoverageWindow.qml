@@ -3,13 +3,14 @@
 // It shows what its CoverageModel holds: the steps with their gains and delays, the directivity
 // map, the polar plot at a band the user picks and the level over distance at the mounting and
 // listening heights set here, with a pinned reference to compare against; the side view of the
-// section in front of the column; and the audience zone with the steering that covers it most
-// evenly. The main window feeds the model; this window sets only the heights, the polar band, the
-// pin and the zone, and saves. "Apply" hands a fitted steering to the main window
-// (applyRequested), which sets its controls as a user would. The zone is kept in step with the
-// main window's design both ways: an opened design's zone shows here, and the zone set here is
-// what the next saved design holds. Controls carry their id as objectName so that tests can find
-// them.
+// section in front of the column (its level, or with a room its STI); the audience zone with the
+// steering that covers it most evenly or most intelligibly; and the room with the zone's speech
+// intelligibility. The main window feeds the model; this window sets only the heights, the polar
+// band, the pin, the zone and the room, and saves. "Apply" hands a fitted steering to the main
+// window (applyRequested), which sets its controls as a user would. The zone is kept in step with
+// the main window's design both ways: an opened design's zone shows here, and the zone set here is
+// what the next saved design holds (the room likewise, through the design document itself).
+// Controls carry their id as objectName so that tests can find them.
 import QtQuick 2.15
 import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
@@ -173,6 +174,44 @@ ApplicationWindow {
             visible: text !== ""
             text: heightRow.note
             color: quietTextColour
+        }
+    }
+
+    // A number of the room typed in a small field: rounded to `decimals` (halves away from zero)
+    // and clamped to the range; a value that is not a number shows as an empty field.
+    component RoomField: TextField {
+        id: roomField
+        property real value
+        property int decimals: 1
+        property real from
+        property real to
+        signal requested(real typed)
+
+        function shown() {
+            return isNaN(value) ? "" : value.toFixed(decimals);
+        }
+
+        Layout.preferredWidth: 42
+        implicitHeight: 34
+        topPadding: 6
+        bottomPadding: 6
+        leftPadding: 0
+        rightPadding: 0
+        font.pixelSize: 13
+        horizontalAlignment: TextInput.AlignHCenter
+        selectByMouse: true
+        validator: RegExpValidator { regExp: /[+-]?\d{0,3}([\.,]\d{0,4})?/ }
+        text: shown()
+        onEditingFinished: {
+            var typed = TypedNumber.parse(text);
+            if (!isNaN(typed)) {
+                var scale = Math.pow(10, decimals);
+                var rounded = (typed < 0 ? -1 : 1) * Math.round(Math.abs(typed) * scale + 1e-7)
+                        / scale;
+                requested(Math.min(to, Math.max(from, rounded)));
+            }
+            // The accepted value replaces what was typed.
+            text = Qt.binding(shown);
         }
     }
 
@@ -544,6 +583,278 @@ ApplicationWindow {
                         text: keyText(coverage.hasZone)
                         color: quietTextColour
                         wrapMode: Text.WordWrap
+                    }
+                }
+
+                // The room: its size, reverberation, noise and speech level, the zone's
+                // intelligibility now, what the fit optimises and which map the side view shows.
+                // Switched off it takes one line; switched on the plots give up their height to
+                // it down to their minimum, then the page grows.
+                ColumnLayout {
+                    id: roomGroup
+                    objectName: "roomGroup"
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        CheckBox {
+                            id: roomSwitch
+                            objectName: "roomSwitch"
+                            text: "Room"
+                            font.bold: true
+                            checked: coverage.roomEnabled
+                            onToggled: coverage.roomEnabled = checked
+                            Layout.leftMargin: -8
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            visible: coverage.roomEnabled
+                            text: "Speech level"
+                        }
+                        RoomField {
+                            objectName: "speechLevelField"
+                            visible: coverage.roomEnabled
+                            value: coverage.speechLevel
+                            decimals: 1
+                            from: coverage.minSpeechLevel
+                            to: coverage.maxSpeechLevel
+                            onRequested: coverage.speechLevel = typed
+                        }
+                        Label {
+                            visible: coverage.roomEnabled
+                            text: "dB(A)"
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "roomDetails"
+                        Layout.fillWidth: true
+                        visible: coverage.roomEnabled
+                        spacing: 2
+
+                        HeightRow {
+                            objectName: "roomLength"
+                            label: "Length"
+                            labelWidth: 60
+                            decimals: 1
+                            stepSize: 0.5
+                            value: coverage.roomLength
+                            from: coverage.minRoomLength
+                            to: coverage.maxRoomLength
+                            onRequested: coverage.roomLength = metres
+                        }
+                        HeightRow {
+                            objectName: "roomWidth"
+                            label: "Width"
+                            labelWidth: 60
+                            decimals: 1
+                            stepSize: 0.5
+                            value: coverage.roomWidth
+                            from: coverage.minRoomLength
+                            to: coverage.maxRoomLength
+                            onRequested: coverage.roomWidth = metres
+                        }
+                        HeightRow {
+                            objectName: "roomHeight"
+                            label: "Height"
+                            labelWidth: 60
+                            decimals: 1
+                            stepSize: 0.1
+                            value: coverage.roomHeight
+                            from: coverage.minRoomHeight
+                            to: coverage.maxRoomHeight
+                            onRequested: coverage.roomHeight = metres
+                        }
+
+                        // Per octave, 125 Hz to 8 kHz: the reverberation time (or one for all of
+                        // them) and the background noise, when there is any.
+                        Label {
+                            Layout.topMargin: 4
+                            text: "Reverberation time (s): one for all octaves, or each"
+                        }
+                        GridLayout {
+                            id: octaveTable
+                            objectName: "octaveTable"
+                            columns: 8
+                            rowSpacing: 0
+                            columnSpacing: 2
+
+                            Repeater {
+                                model: ["All", "125", "250", "500", "1k", "2k", "4k", "8k"]
+                                Label {
+                                    text: modelData
+                                    color: quietTextColour
+                                    font.pixelSize: 12
+                                    horizontalAlignment: Text.AlignHCenter
+                                    Layout.preferredWidth: 42
+                                }
+                            }
+                            RoomField {
+                                objectName: "reverberationAllField"
+                                readonly property var seconds: coverage.reverberation
+                                value: seconds.every(function (t) { return t === seconds[0]; })
+                                       ? seconds[0] : NaN
+                                decimals: 2
+                                from: coverage.minReverberationTime
+                                to: coverage.maxReverberationTime
+                                onRequested: coverage.reverberation = [typed]
+                            }
+                            Repeater {
+                                model: 7
+                                RoomField {
+                                    objectName: "reverberationField" + index
+                                    value: coverage.reverberation[index]
+                                    decimals: 2
+                                    from: coverage.minReverberationTime
+                                    to: coverage.maxReverberationTime
+                                    onRequested: {
+                                        var seconds = coverage.reverberation.slice();
+                                        seconds[index] = typed;
+                                        coverage.reverberation = seconds;
+                                    }
+                                }
+                            }
+                            Label {
+                                objectName: "noiseNone"
+                                text: coverage.noise.length > 0 ? "" : "none"
+                                color: quietTextColour
+                                horizontalAlignment: Text.AlignHCenter
+                                Layout.preferredWidth: 42
+                            }
+                            Repeater {
+                                model: 7
+                                RoomField {
+                                    objectName: "noiseField" + index
+                                    enabled: coverage.noise.length > 0
+                                    value: coverage.noise.length > 0 ? coverage.noise[index]
+                                                                     : noiseSwitch.lastNoise[index]
+                                    decimals: 0
+                                    from: coverage.minNoiseLevel
+                                    to: coverage.maxNoiseLevel
+                                    onRequested: {
+                                        var levels = coverage.noise.slice();
+                                        levels[index] = typed;
+                                        coverage.noise = levels;
+                                    }
+                                }
+                            }
+                        }
+                        CheckBox {
+                            id: noiseSwitch
+                            objectName: "noiseSwitch"
+                            text: "Background noise (dB SPL per octave, above)"
+                            checked: coverage.noise.length > 0
+                            // The levels of the last noise come back with it.
+                            property var lastNoise: [40, 40, 40, 40, 40, 40, 40]
+                            onToggled: {
+                                if (checked) {
+                                    coverage.noise = lastNoise;
+                                } else {
+                                    lastNoise = coverage.noise;
+                                    coverage.noise = [];
+                                }
+                            }
+                            Layout.leftMargin: -8
+                        }
+
+                        // The room's problem, or the zone's intelligibility now, in one place
+                        // kept for either.
+                        ReservedSpace {
+                            longestText: "The reverberation time 0.30 s at 500 Hz is too short "
+                                         + "for a room of this size (a mean absorption of 1 or "
+                                         + "more)."
+                            Label {
+                                objectName: "roomNeedsZone"
+                                width: parent.width
+                                visible: !coverage.zoneEnabled
+                                text: "The STI needs an audience zone."
+                                color: quietTextColour
+                                wrapMode: Text.WordWrap
+                            }
+                            Label {
+                                objectName: "roomProblem"
+                                width: parent.width
+                                visible: text !== ""
+                                text: coverage.roomProblem
+                                color: errorColour
+                                wrapMode: Text.WordWrap
+                            }
+                            Label {
+                                objectName: "roomReadouts"
+                                width: parent.width
+                                visible: coverage.hasRoom
+                                text: !coverage.hasRoom ? ""
+                                      : coverage.stiMinText === "" ? "Computing the STI…"
+                                      : "STI min " + coverage.stiMinText + " ("
+                                        + coverage.stiQualification + "), mean "
+                                        + coverage.stiMeanText + "; "
+                                        + coverage.intelligibleShareText
+                                        + " of the zone at 0.50 or above; spill "
+                                        + coverage.spillText
+                                font.bold: true
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+                        RowLayout {
+                            spacing: 4
+                            Label {
+                                text: "Fit for"
+                            }
+                            ComboBox {
+                                id: objectiveChoice
+                                objectName: "objectiveChoice"
+                                model: ["Even level", "Intelligibility"]
+                                currentIndex: coverage.fitObjective === "sti" ? 1 : 0
+                                onActivated: coverage.fitObjective = index === 1 ? "sti"
+                                                                                 : "spread"
+                                Layout.preferredWidth: 180
+                            }
+                        }
+                        RowLayout {
+                            spacing: 4
+                            CheckBox {
+                                objectName: "spillLimitSwitch"
+                                text: "Leave out a spill above"
+                                Layout.leftMargin: -8
+                                checked: coverage.spillLimitEnabled
+                                onToggled: coverage.spillLimitEnabled = checked
+                            }
+                            RoomField {
+                                objectName: "spillLimitField"
+                                enabled: coverage.spillLimitEnabled
+                                value: coverage.spillLimitDb
+                                decimals: 1
+                                from: -60
+                                to: 60
+                                onRequested: coverage.spillLimitDb = typed
+                            }
+                            Label {
+                                text: "dB"
+                            }
+                        }
+                        RowLayout {
+                            spacing: 4
+                            Label {
+                                text: "Side view"
+                            }
+                            RadioButton {
+                                objectName: "levelMapButton"
+                                text: "Level"
+                                checked: coverage.sideViewMode === "level"
+                                onToggled: if (checked) coverage.sideViewMode = "level"
+                            }
+                            RadioButton {
+                                objectName: "stiMapButton"
+                                text: "STI"
+                                enabled: coverage.hasRoom
+                                checked: coverage.sideViewMode === "sti"
+                                onToggled: if (checked) coverage.sideViewMode = "sti"
+                            }
+                        }
                     }
                 }
             }

@@ -2,8 +2,9 @@
 # Starts the program on a virtual display and photographs its window at the size it opens with
 # (640 x 400) and at its minimum (450 x 320); then opens the coverage window beside it, sets an
 # audience zone (4 to 24 m, the ears rising to 1.8 m), pins the start state, drags the balance
-# slider to the right, fits the zone, and photographs the coverage window before and after. Prints
-# what the program logged meanwhile.
+# slider to the right, switches the room on (30 x 20 x 12 m, 2.5 s) with the STI map, fits the
+# zone for intelligibility, and photographs the coverage window before and after. Prints what the
+# program logged meanwhile.
 # Usage: screenshot.sh [folder]   (default: docs/, as window.png, window-minimum.png,
 #                                  coverage-start.png and coverage.png; BUILD_DIR, default build)
 set -euo pipefail
@@ -25,8 +26,8 @@ if [[ "${1:-}" != "--on-display" ]]; then
     fi
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" --target velarix-rividaze-zuzu
-    # Wide enough for both windows side by side.
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --on-display "$out"
+    # Wide enough for both windows side by side, high enough for the coverage window with a room.
+    exec xvfb-run -a -s "-screen 0 1920x1320x24" "$0" --on-display "$out"
 fi
 
 # From here on, on the virtual display.
@@ -88,9 +89,22 @@ for x in $(seq 323 4 363); do
     sleep 0.05
 done
 xdotool mouseup 1
-# Fit the zone: the best steering of this model, beside the spread now.
+# The room, in a window tall enough to show it and the side view without scrolling (positions
+# measured at 1240 x 1280): switched on, the fit's objective "Intelligibility" (the second entry of
+# its list), and the STI map.
+xdotool windowsize --sync "$coverage" 1240 1280
+sleep 1
+xdotool mousemove --window "$coverage" 364 882 click 1
+sleep 1
+xdotool mousemove --window "$coverage" 463 916 click 1
+sleep 0.5
+xdotool key --window "$coverage" Down Return
+sleep 0.5
+xdotool mousemove --window "$coverage" 517 1016 click 1
+sleep 2
+# Fit the zone: the best steering of this model for intelligibility, beside the STI now.
 xdotool mousemove --window "$coverage" 960 375 click 1
-sleep 3
+sleep 4
 import -window "$coverage" "$out/coverage.png"
 echo "$out/coverage.png: $(identify -format '%w x %h' "$out/coverage.png")"
 

@@ -82,7 +82,8 @@ void DesignDocument::setCoverage(QObject *object)
     // accepted), the heights and the zone on screen.
     if (coverage)
         for (auto changed : {&CoverageModel::stepsChanged, &CoverageModel::heightsChanged,
-                             &CoverageModel::zoneChanged})
+                             &CoverageModel::zoneChanged, &CoverageModel::roomChanged,
+                             &CoverageModel::fitSettingsChanged})
             connect(coverage, changed, this, &DesignDocument::updateModified);
     emit linksChanged();
 }
@@ -96,6 +97,7 @@ Design DesignDocument::shownDesign() const
         shown.hasAudience = coverage->zoneEnabled();
         const AudienceZone zone = coverage->zone();
         shown.audience = {zone.nearMetres, zone.farMetres, zone.farListeningHeight};
+        coverage->designRoom(shown);
     }
     return controller ? designOf(*controller, shown) : shown;
 }
@@ -309,8 +311,10 @@ void DesignDocument::finishOpening()
     kept.audience = asked.audience;
     // The coverage model holds the zone on screen, whether its window was ever opened or not, so
     // that a report made now shows the design's zone.
-    if (coverage)
+    if (coverage) {
         coverage->setZoneMap(audience());
+        coverage->setDesignRoom(asked);
+    }
     if (zoneChanged)
         emit audienceChanged();
     takeBaseline();
@@ -335,10 +339,17 @@ bool DesignDocument::save(const QString &path)
         setMessage(zoneRefusal, true);
         return false;
     }
+    const QString roomRefusal =
+        coverage ? coverage->invalidRoomRefusal(QStringLiteral("design")) : QString();
+    if (!roomRefusal.isEmpty()) {
+        setMessage(roomRefusal, true);
+        return false;
+    }
     Design extras = kept;
     if (coverage) {
         extras.mountingHeight = coverage->mountingHeight();
         extras.listeningHeight = coverage->listeningHeight();
+        coverage->designRoom(extras);
     }
     QString reason;
     if (!writeDesignFile(path, designOf(*controller, extras), programAndVersion(), &reason)) {

@@ -15,6 +15,8 @@
 // The audience zone of an opened design is kept as `audience` (with `hasAudience`) for the
 // coverage window to show, and saved with the next design; whoever edits the zone writes it back
 // through the same property (an empty map forgets it).
+// The room, the fit's objective and its spill limit live in the coverage model alone: an opened
+// design sets them there, and a saved design takes them from there.
 #pragma once
 
 #include "design/design.h"

@@ -4,6 +4,7 @@
 #include "coverage/coveragecsv.h"
 #include "coverage/coveragepreview.h"
 #include "coverage/sideview.h"
+#include "roomdesigns.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -51,7 +52,8 @@ QVariantMap CoverageTesting::runExporter(const QStringList &arguments) const
     if (!process.waitForFinished(60000))
         qFatal("velarix-export did not finish");
     return {{QStringLiteral("exitCode"), process.exitCode()},
-            {QStringLiteral("standardError"), QString::fromUtf8(process.readAllStandardError())}};
+            {QStringLiteral("standardError"), QString::fromUtf8(process.readAllStandardError())},
+            {QStringLiteral("standardOutput"), QString::fromUtf8(process.readAllStandardOutput())}};
 }
 
 QVariantMap CoverageTesting::pictureInfo(const QString &path) const
@@ -190,4 +192,20 @@ double CoverageTesting::sideViewLevel(const QVariantMap &state, double distance,
     const int i = static_cast<int>(std::lround((distance - sectionDistanceMetres(0)) * 10));
     const int j = static_cast<int>(std::lround(height * 10));
     return levels[static_cast<std::size_t>(sectionPoint(i, j))];
+}
+
+QString CoverageTesting::roomDesign() const
+{
+    return QString::fromUtf8(kStageLeftInARoom);
+}
+
+QVariantList CoverageTesting::malformedRoomDesigns() const
+{
+    QVariantList variants;
+    for (const MalformedRoomDesign &variant : kMalformedRoomDesigns)
+        variants.append(
+            QVariantMap{{QStringLiteral("tag"), QString::fromUtf8(variant.name)},
+                        {QStringLiteral("text"), QString::fromUtf8(malformedRoomDesign(variant))},
+                        {QStringLiteral("message"), QString::fromUtf8(variant.message)}});
+    return variants;
 }

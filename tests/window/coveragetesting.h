@@ -33,7 +33,7 @@ public:
     // A file's bytes as Latin-1 text, or "<unreadable>".
     Q_INVOKABLE QString readText(const QString &path) const;
 
-    // Runs velarix-export with `arguments`; gives exitCode and standardError.
+    // Runs velarix-export with `arguments`; gives exitCode, standardOutput and standardError.
     Q_INVOKABLE QVariantMap runExporter(const QStringList &arguments) const;
 
     // A picture file's format ("png", ...), width and height, as an image reader sees them.
@@ -46,6 +46,11 @@ public:
                                         const QColor &colour, int tolerance) const;
 
     Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
+
+    // The documented design with a room, and its malformed variants (tag, text, and the line
+    // that refuses it) that every reader of designs refuses alike.
+    Q_INVOKABLE QString roomDesign() const;
+    Q_INVOKABLE QVariantList malformedRoomDesigns() const;
 
     // The text of a PDF as poppler's pdftotext reads it (empty when it cannot), and the SHA-256
     // of a file in hex, as sha256sum prints it.

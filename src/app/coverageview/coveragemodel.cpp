@@ -38,7 +38,8 @@ QString fixed(double value, int decimals)
 
 CoverageModel::CoverageModel(QObject *parent)
     : QObject(parent), band(bandIndexOf(kDefaultPolarFrequency)), fitWorker(new LatestWorker(this)),
-      sideViewWorker(new LatestWorker(this))
+      sideViewWorker(new LatestWorker(this)), powerWorker(new LatestWorker(this)),
+      stiMapWorker(new LatestWorker(this))
 {
     connect(fitWorker, &LatestWorker::busyChanged, this, [this] {
         if (!fitWorker->isBusy())
@@ -46,6 +47,7 @@ CoverageModel::CoverageModel(QObject *parent)
         emit fitProgressChanged();
     });
     connect(sideViewWorker, &LatestWorker::busyChanged, this, &CoverageModel::sideViewChanged);
+    connect(stiMapWorker, &LatestWorker::busyChanged, this, &CoverageModel::sideViewChanged);
     progressTimer.setInterval(50);
     connect(&progressTimer, &QTimer::timeout, this, &CoverageModel::updateProgress);
 }
@@ -55,6 +57,8 @@ CoverageModel::~CoverageModel()
     // Their threads stop (and are waited for) while everything they report to still exists.
     delete fitWorker;
     delete sideViewWorker;
+    delete stiMapWorker;
+    delete powerWorker;
 }
 
 const CoveragePreview &CoverageModel::prediction() const
@@ -67,6 +71,7 @@ const CoveragePreview &CoverageModel::prediction() const
         recomputeUniformity();
         // The side view's coefficients are the costly part: they come from a worker thread.
         const_cast<CoverageModel *>(this)->requestSideView();
+        const_cast<CoverageModel *>(this)->requestStiMap();
     }
     return *preview;
 }
@@ -239,6 +244,8 @@ void CoverageModel::levelsUpdated()
     if (preview) {
         recomputeUniformity();
         recombineSideView();
+        if (stiMapShown())
+            recombineStiMap();
     }
     emit levelsChanged();
     emit audienceChanged(); // the spread of the new state
@@ -273,15 +280,20 @@ bool CoverageModel::saveData(const QString &prefix)
     // The side view and the zone from what the window holds when it holds them: the same numbers
     // as computing them afresh, without the side view's cost.
     const CoveragePreview &current = prediction();
+    if (hasRoom())
+        requestColumnPower(true); // the STI file needs the room's figures now
     CoverageCsvTexts texts;
     if (sideViewCurrent()) {
         texts = coverageCsvTexts(current.steps(), current.field());
         texts.sideview = sideViewCsvText(sectionLevels);
         if (const AudienceEvaluator *zoneNow = zoneEvaluator())
             texts.zone = zoneCsvText(zoneNow->points(), zoneNow->levelsDb(current.gains()));
+        if (const RoomFigures *figures = roomFigures())
+            texts.sti = stiCsvText(roomEvaluator()->points(), *figures);
     } else {
         const AudienceZone zoneNow = zone();
-        texts = coverageCsvTexts(current, hasZone() ? &zoneNow : nullptr);
+        texts = coverageCsvTexts(current, hasZone() ? &zoneNow : nullptr,
+                                 hasRoom() ? &roomValues : nullptr);
     }
     const std::vector<WholeFile> files = coverageFiles(texts, prefix);
     QString failedPath;
@@ -377,7 +389,9 @@ QString CoverageModel::choosePictureFile()
 QString CoverageModel::chooseReportFile()
 {
     clearMessage();
-    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (refusal.isEmpty())
+        refusal = invalidRoomRefusal(QStringLiteral("report"));
     if (!refusal.isEmpty()) {
         setMessage(refusal, true);
         return QString();
@@ -398,7 +412,9 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
                                const QString &notes, bool designModified)
 {
     clearMessage();
-    const QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    QString refusal = invalidZoneRefusal(QStringLiteral("report"));
+    if (refusal.isEmpty())
+        refusal = invalidRoomRefusal(QStringLiteral("report"));
     if (!refusal.isEmpty()) {
         setMessage(refusal, true);
         return false;
@@ -417,6 +433,13 @@ bool CoverageModel::saveReport(const QString &path, QObject *controller, const Q
     setting.hasZone = hasZone();
     setting.zone = zone();
     setting.polarFrequency = polarFrequency();
+    // The room and the fit's settings as a design keeps them.
+    Design roomOfDesign;
+    designRoom(roomOfDesign);
+    setting.hasRoom = roomOfDesign.hasRoom;
+    setting.room = roomOfDesign.room;
+    setting.objective = roomOfDesign.objective;
+    setting.maxSpillDb = roomOfDesign.maxSpillDb;
     if (!velarix ||
         !writeSteeringReport(path, velarix->state(), velarix->exportSubject(), setting, &reason)) {
         setMessage(QStringLiteral("The report was not saved: cannot write %1 (%2). No file was "
@@ -433,7 +456,7 @@ QString CoverageModel::dataPrefixFor(const QString &chosenFile)
 {
     // Choosing one of an earlier save's files (to replace them) gives that save's prefix.
     for (const char *suffix : {kStepsCsvSuffix, kDirectivityCsvSuffix, kDistanceCsvSuffix,
-                               kSideViewCsvSuffix, kZoneCsvSuffix})
+                               kSideViewCsvSuffix, kZoneCsvSuffix, kStiCsvSuffix})
         if (chosenFile.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return chosenFile.left(chosenFile.size() - static_cast<int>(qstrlen(suffix)));
     if (chosenFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))

@@ -5,6 +5,8 @@
 // which the preview rounds as the controller does), the heights and the polar band that the
 // coverage window sets, and a pinned reference curve. The views (plotviews.h) draw straight
 // from it and repaint on its signals; everything else the window shows comes from its properties.
+// With an audience zone and a room it gives the zone's speech intelligibility and the side view's
+// STI map (coverageroom.cpp).
 //
 // Every setter recomputes only what its value changes: a new model both fields, a new height the
 // audience plane, a new focal range or balance only the recombination of the stored step fields.
@@ -13,7 +15,10 @@
 
 #include "coverage/audience.h"
 #include "coverage/coveragepreview.h"
+#include "coverage/room.h"
 #include "coverage/sideview.h"
+#include "coverage/stimap.h"
+#include "design/design.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -100,6 +105,67 @@ class CoverageModel : public QObject
     Q_PROPERTY(double minZoneEarHeight READ minZoneEarHeight CONSTANT)
     Q_PROPERTY(double maxZoneEarHeight READ maxZoneEarHeight CONSTANT)
 
+    // The room (coverage/room.h): switched on or off, its length, width and height (metres), the
+    // reverberation time per octave 125 Hz to 8 kHz (seven seconds), the background noise per
+    // octave (seven dB SPL values, an empty list for none) and the speech level (dB(A)). Any
+    // values are kept; roomProblem says what is wrong with them for the zone (empty when they are
+    // fine, and without a valid zone), and hasRoom is true for a room switched on with a zone and
+    // no problem. roomMap is the
+    // room as a design keeps it ({length, width, height, reverberation, noise (a list or null),
+    // speechLevel}, empty when there is none): writing it switches the room on with those values,
+    // an empty map switches it off.
+    Q_PROPERTY(bool roomEnabled READ roomEnabled WRITE setRoomEnabled NOTIFY roomChanged)
+    Q_PROPERTY(double roomLength READ roomLength WRITE setRoomLength NOTIFY roomChanged)
+    Q_PROPERTY(double roomWidth READ roomWidth WRITE setRoomWidth NOTIFY roomChanged)
+    Q_PROPERTY(double roomHeight READ roomHeight WRITE setRoomHeight NOTIFY roomChanged)
+    Q_PROPERTY(
+        QVariantList reverberation READ reverberation WRITE setReverberation NOTIFY roomChanged)
+    Q_PROPERTY(QVariantList noise READ noise WRITE setNoise NOTIFY roomChanged)
+    Q_PROPERTY(double speechLevel READ speechLevel WRITE setSpeechLevel NOTIFY roomChanged)
+    Q_PROPERTY(QString roomProblem READ roomProblemText NOTIFY roomChanged)
+    Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY roomChanged)
+    Q_PROPERTY(QVariantMap roomMap READ roomMap WRITE setRoomMap NOTIFY roomChanged)
+    Q_PROPERTY(double minRoomLength READ minRoomLength CONSTANT)
+    Q_PROPERTY(double maxRoomLength READ maxRoomLength CONSTANT)
+    Q_PROPERTY(double minRoomHeight READ minRoomHeight CONSTANT)
+    Q_PROPERTY(double maxRoomHeight READ maxRoomHeight CONSTANT)
+    Q_PROPERTY(double minReverberationTime READ minReverberationTime CONSTANT)
+    Q_PROPERTY(double maxReverberationTime READ maxReverberationTime CONSTANT)
+    Q_PROPERTY(double minNoiseLevel READ minNoiseLevel CONSTANT)
+    Q_PROPERTY(double maxNoiseLevel READ maxNoiseLevel CONSTANT)
+    Q_PROPERTY(double minSpeechLevel READ minSpeechLevel CONSTANT)
+    Q_PROPERTY(double maxSpeechLevel READ maxSpeechLevel CONSTANT)
+
+    // The current state's intelligibility over the zone in the room (not a number, or empty,
+    // without a room): the lowest and mean STI, the lowest one's qualification letter, the share
+    // of the zone's points at 0.50 or above (0..1) and the spill (dB); the texts with the decimals
+    // of velarix-export --assess (STI %.3f, spill %.2f).
+    Q_PROPERTY(double stiMin READ stiMin NOTIFY audienceChanged)
+    Q_PROPERTY(double stiMean READ stiMean NOTIFY audienceChanged)
+    Q_PROPERTY(QString stiQualification READ stiQualificationText NOTIFY audienceChanged)
+    Q_PROPERTY(double intelligibleShare READ intelligibleShare NOTIFY audienceChanged)
+    Q_PROPERTY(double spillDb READ spillDb NOTIFY audienceChanged)
+    Q_PROPERTY(QString stiMinText READ stiMinText NOTIFY audienceChanged)
+    Q_PROPERTY(QString stiMeanText READ stiMeanText NOTIFY audienceChanged)
+    Q_PROPERTY(QString intelligibleShareText READ intelligibleShareText NOTIFY audienceChanged)
+    Q_PROPERTY(QString spillText READ spillText NOTIFY audienceChanged)
+
+    // What the fit optimises with a room: "spread" (the evenest level) or "sti" (the highest
+    // lowest STI); and the optional spill limit (dB) that leaves out every state beyond it.
+    // Without a room the fit is for the evenest level, without a limit.
+    Q_PROPERTY(
+        QString fitObjective READ fitObjective WRITE setFitObjective NOTIFY fitSettingsChanged)
+    Q_PROPERTY(bool spillLimitEnabled READ spillLimitEnabled WRITE setSpillLimitEnabled NOTIFY
+                   fitSettingsChanged)
+    Q_PROPERTY(
+        double spillLimitDb READ spillLimitDb WRITE setSpillLimitDb NOTIFY fitSettingsChanged)
+    // The limit as the fit takes it: spillLimitDb when enabled, else infinity.
+    Q_PROPERTY(double maxSpillDb READ maxSpillDb NOTIFY fitSettingsChanged)
+
+    // The side view's map: "level" or "sti" (the STI inside the room; only with a room).
+    Q_PROPERTY(QString sideViewMode READ sideViewMode WRITE setSideViewMode NOTIFY sideViewChanged)
+    Q_PROPERTY(bool stiMapReady READ stiMapReady NOTIFY sideViewChanged)
+
     // The current state's spread over the zone (dB; not a number without a zone), the last fit's
     // outcome ("Best for this zone: ...; now ..." while it is for the current model, else empty),
     // the state that Apply sets ({model, focalMin, focalMax, balance}; empty when there is none)
@@ -181,6 +247,14 @@ public:
     // saved: the message that says why ("The design was not saved: ..." for what = "design");
     // empty when the zone is fine or off.
     QString invalidZoneRefusal(const QString &what) const;
+    // The same for a room on screen that cannot be (a room waiting for its zone is kept).
+    QString invalidRoomRefusal(const QString &what) const;
+    // The room, objective and spill limit as a design keeps them: the room when it is on, the
+    // objective and limit only with it (a design's "sti" needs a room). setDesignRoom takes them
+    // from a design: a design with a room switches it on with its values, one without switches
+    // it off.
+    void designRoom(Design &design) const;
+    void setDesignRoom(const Design &design);
 
     int modelCode() const { return steering.modelCode; }
     QString modelName() const;
@@ -256,6 +330,82 @@ public:
     bool fitProgressShown() const { return progressShown; }
     double fitProgress() const { return progress; }
 
+    bool roomEnabled() const { return roomOn; }
+    double roomLength() const { return roomValues.length; }
+    double roomWidth() const { return roomValues.width; }
+    double roomHeight() const { return roomValues.height; }
+    QVariantList reverberation() const;
+    QVariantList noise() const;
+    double speechLevel() const { return roomValues.speechLevelDbA; }
+    void setRoomEnabled(bool on);
+    void setRoomLength(double metres);
+    void setRoomWidth(double metres);
+    void setRoomHeight(double metres);
+    // Seven seconds (one value is taken for every octave); anything else is ignored.
+    void setReverberation(const QVariantList &seconds);
+    // Seven dB SPL values, or an empty list for no noise; anything else is ignored.
+    void setNoise(const QVariantList &levels);
+    void setSpeechLevel(double dbA);
+    QVariantMap roomMap() const;
+    void setRoomMap(const QVariantMap &room);
+    // The room as the engine takes it, and what is wrong with it (empty when off or fine).
+    const Room &room() const { return roomValues; }
+    QString roomProblemText() const;
+    bool hasRoom() const { return roomOn && hasZone() && roomProblemText().isEmpty(); }
+    static double minRoomLength() { return kMinRoomLength; }
+    static double maxRoomLength() { return kMaxRoomLength; }
+    static double minRoomHeight() { return kMinRoomHeight; }
+    static double maxRoomHeight() { return kMaxRoomHeight; }
+    static double minReverberationTime() { return kMinReverberationTime; }
+    static double maxReverberationTime() { return kMaxReverberationTime; }
+    static double minNoiseLevel() { return kMinNoiseLevel; }
+    static double maxNoiseLevel() { return kMaxNoiseLevel; }
+    static double minSpeechLevel() { return kMinSpeechLevel; }
+    static double maxSpeechLevel() { return kMaxSpeechLevel; }
+    // The room evaluation of the current column, zone and room (null without a room, and while
+    // the column power of a new model is computed).
+    const RoomEvaluator *roomEvaluator() const;
+    // The current state's figures over the zone (null without a room).
+    const RoomFigures *roomFigures() const;
+    double stiMin() const;
+    double stiMean() const;
+    QString stiQualificationText() const;
+    double intelligibleShare() const;
+    double spillDb() const;
+    QString stiMinText() const;
+    QString stiMeanText() const;
+    QString intelligibleShareText() const;
+    QString spillText() const;
+
+    QString fitObjective() const;
+    void setFitObjective(const QString &objective);
+    FitObjective objective() const { return objectiveValue; }
+    void setObjective(FitObjective objective);
+    bool spillLimitEnabled() const { return spillLimitOn; }
+    void setSpillLimitEnabled(bool on);
+    double spillLimitDb() const { return spillLimit; }
+    void setSpillLimitDb(double db);
+    double maxSpillDb() const;
+    // Sets the limit as a design keeps it: infinity for none.
+    void setMaxSpillDb(double db);
+
+    QString sideViewMode() const
+    {
+        return stiMode ? QStringLiteral("sti") : QStringLiteral("level");
+    }
+    void setSideViewMode(const QString &mode);
+    bool stiMapShown() const { return stiMode && hasRoom(); }
+    bool stiMapReady() const { return stiMapShown() && !stiMap.empty(); }
+    bool stiMapComputing() const;
+    // The STI map (kSectionPointCount values, NaN outside the room; empty when there is none)
+    // and the room it was computed for.
+    const std::vector<double> &stiMapValues() const { return stiMap; }
+    double stiMapRoomLength() const { return stiMapLength; }
+    double stiMapRoomHeight() const { return stiMapHeight; }
+    // The STI map's value at the section point nearest to `distance` and `height` metres; not a
+    // number outside the room or without a map.
+    Q_INVOKABLE double stiAt(double distance, double height) const;
+
     bool sideViewReady() const { return !sectionLevels.empty(); }
     bool sideViewCurrent() const;
     bool sideViewComputing() const;
@@ -277,6 +427,8 @@ signals:
     void audienceChanged();
     void fitProgressChanged();
     void sideViewChanged();
+    void roomChanged();
+    void fitSettingsChanged();
 
 private:
     void levelsUpdated();
@@ -286,8 +438,8 @@ private:
     void zoneValuesChanged();
     const AudienceEvaluator *zoneEvaluator() const;
     void startFit(bool allModels);
-    void fitArrived(const std::vector<AudienceFit> &results, bool allModels,
-                    const AudienceZone &fitted);
+    void fitArrived(const std::vector<RoomFit> &results, bool allModels, const AudienceZone &fitted,
+                    bool withRoom);
     void stopProgress();
     void updateProgress();
     void selectBestForModel();
@@ -296,6 +448,19 @@ private:
     void requestSideView();
     void sideViewArrived(std::shared_ptr<const SideViewCoefficients> coefficients, int code);
     void recombineSideView();
+    // The room's values changed: its evaluation, the fits and the STI map are stale.
+    void roomValuesChanged(bool sectionChanged);
+    void fitSettingsUpdated();
+    // Asks for the STI map's coefficients of the current column and room when the ones held are
+    // for another; recombines the map when they match.
+    void requestStiMap();
+    void stiMapArrived(std::shared_ptr<const StiMapCoefficients> coefficients, int code,
+                       double length, double height);
+    void recombineStiMap();
+    QString roomFitDescription(const RoomFit &fit) const;
+    // Asks for the current model's column power unless it is held or being computed; computes
+    // it at once when `now` (for a save, which needs the figures).
+    void requestColumnPower(bool now = false);
     void setMessage(const QString &text, bool isError);
     QString stateDescription() const;
     QString startFolder() const;
@@ -341,4 +506,43 @@ private:
     int sectionModel = -1;
     double sectionMounting = kDefaultMountingHeight;
     std::vector<double> sectionGains; // the gains the picture was recombined with
+
+    // The room, its evaluation (with the column power kept per model) and the fit's settings.
+    bool roomOn = false;
+    Room roomValues;
+    FitObjective objectiveValue = FitObjective::spread;
+    bool spillLimitOn = false;
+    double spillLimit = 0;
+    mutable std::unique_ptr<RoomEvaluator> roomEvaluation;
+    // The column power of columnPowerModel; another model's comes from a worker thread (a
+    // fraction of a second for the largest column), meanwhile the room has no figures.
+    std::vector<double> columnPower;
+    int columnPowerModel = -1;
+    LatestWorker *powerWorker;
+    int powerRequestedModel = -1;
+    mutable std::vector<double> figuresGains; // the state the figures below are of
+    mutable RoomFigures figuresNow;
+    mutable bool figuresValid = false;
+    // The fits with their room figures (figures meaningful when fitWithRoom).
+    std::vector<RoomFit> rankedFigures;
+    RoomFit bestFigures;
+    bool fitWithRoom = false;
+    QString fitNote; // a fit that found no state within the spill limit
+    FitObjective fittedObjective = FitObjective::spread;
+
+    // The STI map: its coefficients (for stiCoefficientsModel at their own mounting height and
+    // room size) and the values shown.
+    bool stiMode = false;
+    LatestWorker *stiMapWorker;
+    std::shared_ptr<const StiMapCoefficients> stiCoefficients;
+    int stiCoefficientsModel = -1;
+    double stiCoefficientsLength = 0;
+    double stiCoefficientsHeight = 0;
+    int stiRequestedModel = -1;
+    double stiRequestedMounting = 0;
+    double stiRequestedLength = 0;
+    double stiRequestedHeight = 0;
+    std::vector<double> stiMap;
+    double stiMapLength = 0;
+    double stiMapHeight = 0;
 };

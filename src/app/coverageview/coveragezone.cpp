@@ -134,9 +134,20 @@ void CoverageModel::zoneValuesChanged()
 {
     cancelFit();
     evaluator.reset();
+    roomEvaluation.reset();
     best = AudienceFit();
     ranked.clear();
+    bestFigures = RoomFit();
+    rankedFigures.clear();
+    fitNote.clear();
+    if (!hasRoom())
+        stiMap.clear();
+    else if (preview)
+        requestStiMap(); // the calibration on the zone changes every point
     emit zoneChanged();
+    if (roomOn)
+        emit roomChanged(); // its problem may have changed
+    emit sideViewChanged();
     emit audienceChanged();
     emit levelsChanged(); // the plots draw the zone
 }
@@ -144,6 +155,8 @@ void CoverageModel::zoneValuesChanged()
 void CoverageModel::columnOrHeightsChanged(bool modelChanged)
 {
     evaluator.reset();
+    roomEvaluation.reset();
+    fitNote.clear();
     if (modelChanged) {
         // A fit of one model says nothing about another; a ranking of them all still holds.
         if (!fitIsForAllModels)
@@ -154,11 +167,19 @@ void CoverageModel::columnOrHeightsChanged(bool modelChanged)
         cancelFit();
         best = AudienceFit();
         ranked.clear();
+        bestFigures = RoomFit();
+        rankedFigures.clear();
         if (zoneOn)
             emit zoneChanged(); // its problem may have changed
     }
-    if (preview)
+    if (roomOn)
+        emit roomChanged(); // the column may no longer fit under the ceiling
+    if (preview) {
         requestSideView();
+        if (!hasRoom())
+            stiMap.clear();
+        requestStiMap();
+    }
     emit audienceChanged();
 }
 
@@ -188,10 +209,33 @@ const std::vector<PlanePoint> &CoverageModel::zonePoints() const
 
 QString CoverageModel::fitText() const
 {
+    if (!fitNote.isEmpty())
+        return fitNote;
     if (best.modelCode < 0 || best.modelCode != steering.modelCode || !hasZone())
         return QString();
-    return QStringLiteral("Best for this zone: %1; now %2 dB")
-        .arg(fitDescription(best), QString::asprintf("%.2f", zoneSpreadDb()));
+    if (!fitWithRoom)
+        return QStringLiteral("Best for this zone: %1; now %2 dB")
+            .arg(fitDescription(best), QString::asprintf("%.2f", zoneSpreadDb()));
+    if (!hasRoom())
+        return QString();
+    if (fittedObjective == FitObjective::sti)
+        return QStringLiteral("Best for intelligibility: %1; now STI min %2")
+            .arg(roomFitDescription(bestFigures), stiMinText());
+    return QStringLiteral("Best for even level: %1; now %2 dB")
+        .arg(roomFitDescription(bestFigures), QString::asprintf("%.2f", zoneSpreadDb()));
+}
+
+QString CoverageModel::roomFitDescription(const RoomFit &fit) const
+{
+    const AudienceFit &state = fit.state;
+    const QString sti = QString::asprintf("STI min %.3f (%s)", fit.figures.stiMin,
+                                          stiQualification(fit.figures.stiMin));
+    const QString spread = QString::asprintf("spread %.2f dB", state.spreadDb);
+    return QString::asprintf("focal %d-%d %%, balance %.2f, ", state.focalMin, state.focalMax,
+                             state.balance) +
+           (fittedObjective == FitObjective::sti ? sti + QStringLiteral(", ") + spread
+                                                 : spread + QStringLiteral(", ") + sti) +
+           QString::asprintf(", spill %.2f dB", fit.figures.spillDb);
 }
 
 QVariantMap CoverageModel::fitResult() const
@@ -202,12 +246,22 @@ QVariantMap CoverageModel::fitResult() const
 QVariantList CoverageModel::fitRanking() const
 {
     QVariantList rows;
-    for (const AudienceFit &fit : ranked) {
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const AudienceFit &fit = ranked[i];
         const QString name = QString::fromLatin1(kArrayModels[fit.modelCode].name);
         QVariantMap row = steeringOf(fit);
         row.insert(QStringLiteral("modelName"), name);
         row.insert(QStringLiteral("spreadDb"), fit.spreadDb);
-        row.insert(QStringLiteral("text"), name + QStringLiteral(": ") + fitDescription(fit));
+        // A row has room for two lines: the objective's figure only (the Fit line has them all).
+        const QString description =
+            fitWithRoom && fittedObjective == FitObjective::sti
+                ? QString::asprintf("focal %d-%d %%, balance %.2f, STI min %.3f (%s)", fit.focalMin,
+                                    fit.focalMax, fit.balance, rankedFigures[i].figures.stiMin,
+                                    stiQualification(rankedFigures[i].figures.stiMin))
+                : fitDescription(fit);
+        row.insert(QStringLiteral("text"), name + QStringLiteral(": ") + description);
+        if (fitWithRoom)
+            row.insert(QStringLiteral("stiMin"), rankedFigures[i].figures.stiMin);
         rows.append(row);
     }
     return rows;
@@ -246,6 +300,11 @@ void CoverageModel::startFit(bool allModels)
         return;
     const AudienceZone fitted = zone();
     const int code = steering.modelCode;
+    const bool withRoom = hasRoom();
+    const Room roomNow = roomValues;
+    RoomFitOptions options;
+    options.objective = objectiveValue;
+    options.maxSpillDb = maxSpillDb();
     auto tried = std::make_shared<std::atomic<long long>>(0);
     statesTried = tried;
     statesToTry = allModels ? kFitStateCount * kModelCount : kFitStateCount;
@@ -254,32 +313,62 @@ void CoverageModel::startFit(bool allModels)
     progressShown = false;
     progress = 0;
     progressTimer.start();
-    fitWorker->submit([this, fitted, code, allModels, tried](const std::atomic<bool> &cancel) {
+    fitWorker->submit([this, fitted, code, allModels, tried, withRoom, roomNow,
+                       options](const std::atomic<bool> &cancel) {
         const FitControl control{&cancel, tried.get()};
-        std::vector<AudienceFit> results;
-        if (allModels)
-            results = fitAllModels(fitted, control);
-        else
-            results.push_back(fitAudience(code, fitted, control));
-        return LatestWorker::Delivery(
-            [this, results, allModels, fitted] { fitArrived(results, allModels, fitted); });
+        std::vector<RoomFit> results;
+        if (withRoom) {
+            if (allModels)
+                results = fitRoomAllModels(fitted, roomNow, options, control);
+            else
+                results.push_back(fitRoom(code, fitted, roomNow, options, control));
+        } else if (allModels) {
+            for (const AudienceFit &fit : fitAllModels(fitted, control))
+                results.push_back({fit, {}, false});
+        } else {
+            results.push_back({fitAudience(code, fitted, control), {}, false});
+        }
+        return LatestWorker::Delivery([this, results, allModels, fitted, withRoom] {
+            fitArrived(results, allModels, fitted, withRoom);
+        });
     });
     emit fitProgressChanged();
 }
 
-void CoverageModel::fitArrived(const std::vector<AudienceFit> &results, bool allModels,
-                               const AudienceZone &fitted)
+void CoverageModel::fitArrived(const std::vector<RoomFit> &results, bool allModels,
+                               const AudienceZone &fitted, bool withRoom)
 {
-    for (const AudienceFit &result : results)
-        if (!result.complete)
+    for (const RoomFit &result : results)
+        if (!result.state.complete && !result.noneWithinSpill)
             return;
-    if (results.empty() || !hasZone() || !sameZone(fitted, zone()))
+    if (results.empty() || !hasZone() || !sameZone(fitted, zone()) || withRoom != hasRoom())
         return;
+    fitWithRoom = withRoom;
+    fittedObjective = withRoom ? objectiveValue : FitObjective::spread;
+    fitNote.clear();
     if (allModels) {
-        ranked = results;
+        ranked.clear();
+        rankedFigures.clear();
+        for (const RoomFit &result : results) {
+            if (result.noneWithinSpill)
+                continue;
+            ranked.push_back(result.state);
+            rankedFigures.push_back(result);
+        }
         selectBestForModel();
-    } else if (results.front().modelCode == steering.modelCode) {
-        best = results.front();
+        if (ranked.empty())
+            fitNote = QStringLiteral("No state of any model keeps the spill within %1 dB.")
+                          .arg(QString::asprintf("%.2f", maxSpillDb()));
+    } else if (results.front().state.modelCode == steering.modelCode) {
+        if (results.front().noneWithinSpill) {
+            best = AudienceFit();
+            bestFigures = RoomFit();
+            fitNote = QStringLiteral("No state of %1 keeps the spill within %2 dB.")
+                          .arg(modelName(), QString::asprintf("%.2f", maxSpillDb()));
+        } else {
+            best = results.front().state;
+            bestFigures = results.front();
+        }
     }
     emit audienceChanged();
 }
@@ -287,9 +376,13 @@ void CoverageModel::fitArrived(const std::vector<AudienceFit> &results, bool all
 void CoverageModel::selectBestForModel()
 {
     best = AudienceFit();
-    for (const AudienceFit &fit : ranked)
-        if (fit.modelCode == steering.modelCode)
-            best = fit;
+    bestFigures = RoomFit();
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        if (ranked[i].modelCode == steering.modelCode) {
+            best = ranked[i];
+            if (i < rankedFigures.size())
+                bestFigures = rankedFigures[i];
+        }
 }
 
 void CoverageModel::updateProgress()

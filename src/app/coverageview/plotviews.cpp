@@ -20,12 +20,34 @@ QString metres(double value)
 // is computed) with its own column and mounting height.
 SectionMapData sideViewData(const CoverageModel &coverage)
 {
-    const bool pictured = coverage.sideViewReady();
-    SectionMapData data =
-        sideViewMap(pictured ? &coverage.sideViewLevels() : nullptr,
-                    kArrayModels[pictured ? coverage.sideViewModelCode() : coverage.modelCode()],
-                    pictured ? coverage.sideViewMountingHeight() : coverage.mountingHeight(),
-                    coverage.listeningHeight());
+    SectionMapData data;
+    if (coverage.stiMapShown()) {
+        // The STI inside the room; the last map stays while one for a new column is computed.
+        const bool mapped = coverage.stiMapReady();
+        data =
+            stiSectionMap(mapped ? &coverage.stiMapValues() : nullptr,
+                          kArrayModels[coverage.modelCode()], coverage.mountingHeight(),
+                          coverage.listeningHeight(), coverage.roomLength(), coverage.roomHeight());
+        if (mapped && coverage.stiMapComputing())
+            data.note = QStringLiteral("updating…");
+    } else {
+        const bool pictured = coverage.sideViewReady();
+        data = sideViewMap(
+            pictured ? &coverage.sideViewLevels() : nullptr,
+            kArrayModels[pictured ? coverage.sideViewModelCode() : coverage.modelCode()],
+            pictured ? coverage.sideViewMountingHeight() : coverage.mountingHeight(),
+            coverage.listeningHeight());
+        if (coverage.isPinned() && !coverage.pinned().sectionDb.empty())
+            data.outlineValues = &coverage.pinned().sectionDb;
+        if (pictured && coverage.sideViewComputing() && !coverage.sideViewCurrent())
+            data.note = QStringLiteral("updating…");
+        // The room clips the section: what lies beyond its walls is not drawn.
+        if (coverage.hasRoom()) {
+            data.hasRoom = true;
+            data.roomLength = coverage.roomLength();
+            data.roomHeight = coverage.roomHeight();
+        }
+    }
     if (coverage.hasZone()) {
         data.hasZone = true;
         data.zoneNear = coverage.zoneNear();
@@ -33,10 +55,6 @@ SectionMapData sideViewData(const CoverageModel &coverage)
         data.zoneNearHeight = coverage.listeningHeight();
         data.zoneFarHeight = coverage.zoneFarListeningHeight();
     }
-    if (coverage.isPinned() && !coverage.pinned().sectionDb.empty())
-        data.outlineValues = &coverage.pinned().sectionDb;
-    if (pictured && coverage.sideViewComputing() && !coverage.sideViewCurrent())
-        data.note = QStringLiteral("updating…");
     return data;
 }
 
@@ -137,11 +155,21 @@ QString SideViewPlot::describePoint(qreal x, qreal y) const
         return QString();
     const double distance = std::round(layout.distanceAt(x) * 10) / 10;
     const double height = std::round(layout.heightAt(y) * 10) / 10;
+    const QString where =
+        QStringLiteral("%1 m from the column, %2 m high: ").arg(metres(distance), metres(height));
+    if (shown->stiMapShown()) {
+        const double sti = shown->stiAt(distance, height);
+        if (std::isnan(sti))
+            return QString();
+        return where + QString::asprintf("STI %.2f (%s)", sti, stiQualification(sti));
+    }
     const double level = shown->sideViewLevelAt(distance, height);
     if (std::isnan(level))
         return QString();
-    return QStringLiteral("%1 m from the column, %2 m high: %3 dB")
-        .arg(metres(distance), metres(height), signedNumber(level, 1));
+    if (shown->hasRoom() &&
+        (distance > shown->roomLength() + 1e-4 || height > shown->roomHeight() + 1e-4))
+        return QString(); // outside the room: not drawn
+    return where + QStringLiteral("%1 dB").arg(signedNumber(level, 1));
 }
 
 void SideViewPlot::draw(QPainter &painter, const CoverageModel &coverage)

@@ -1071,4 +1071,239 @@ WindowTestCase {
         var text = CoverageTesting.pdfText(folder + "/saved.pdf");
         verify(text.indexOf("Design: gallery-b") !== -1 && !/since saved/.test(text), text);
     }
+
+    // The room's readouts are velarix-export --assess's for the same state, live while steering;
+    // its saved data holds the same STI file as --coverage; a room that cannot be says why and
+    // shows no STI.
+    function test_roomReadouts() {
+        var coverageWindow = openCoverage();
+        chooseModelRow(4);
+        activate(window);
+        typeAndConfirm(control("balanceVal"), "0,3");
+        activate(coverageWindow);
+        setZone(coverageWindow, "3", "25", "1.2");
+        mouseClick(coverageControl(coverageWindow, "roomSwitch"));
+        verify(coverage().roomEnabled);
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "32");
+        typeAndConfirm(coverageControl(coverageWindow, "roomHeightField"), "11");
+        typeAndConfirm(coverageControl(coverageWindow, "reverberationAllField"), "2,2");
+        typeAndConfirm(coverageControl(coverageWindow, "reverberationField3"), "1.8");
+        mouseClick(coverageControl(coverageWindow, "noiseSwitch"));
+        typeAndConfirm(coverageControl(coverageWindow, "noiseField0"), "50");
+        typeAndConfirm(coverageControl(coverageWindow, "speechLevelField"), "72");
+        compare(coverage().roomMap, { length: 32, width: 20, height: 11,
+                                      reverberation: [2.2, 2.2, 2.2, 1.8, 2.2, 2.2, 2.2],
+                                      noise: [50, 40, 40, 40, 40, 40, 40], speechLevel: 72 });
+        verify(coverage().hasRoom, coverage().roomProblem);
+        var room = ["--near", "3", "--far", "25", "--room", "32,20,11",
+                    "--rt", "2.2,2.2,2.2,1.8,2.2,2.2,2.2", "--noise", "50,40,40,40,40,40,40",
+                    "--speech-level", "72"];
+        var readouts = coverageControl(coverageWindow, "roomReadouts");
+        [["0.3", "0,3"], ["-0.6", "-0,6"]].forEach(function (balance) {
+            activate(window);
+            typeAndConfirm(control("balanceVal"), balance[1]);
+            var run = CoverageTesting.runExporter(
+                        ["--model", "KR470T", "--balance", balance[0], "--assess"].concat(room));
+            compare(run.exitCode, 0, run.standardError);
+            var row = run.standardOutput.split("\n")[1].split(",");
+            // The first time, the column's power may still be on its way from a worker thread.
+            tryCompare(coverage(), "stiMinText", row[5], 5000, "STI min at " + balance[0]);
+            compare(coverage().stiMeanText, row[6]);
+            compare(coverage().spillText, row[7] + " dB");
+            verify(readouts.visible);
+            verify(readouts.text.indexOf("STI min " + row[5] + " (" + coverage().stiQualification
+                                         + "), mean " + row[6]) === 0, readouts.text);
+            verify(readouts.text.indexOf("spill " + row[7] + " dB") !== -1, readouts.text);
+        });
+
+        var folder = CoverageTesting.newFolder();
+        CoverageTesting.answerSaveDialog(folder + "/hall.csv");
+        mouseClick(coverageControl(coverageWindow, "saveDataButton"));
+        verify(!coverage().messageIsError, coverage().message);
+        var reference = CoverageTesting.newFolder();
+        var run = CoverageTesting.runExporter(["--model", "KR470T", "--balance", "-0.6",
+                                               "--coverage", reference + "/hall"].concat(room));
+        compare(run.exitCode, 0, run.standardError);
+        var sti = CoverageTesting.readText(folder + "/hall_sti.csv");
+        verify(sti.indexOf("distance_m,height_m,sti") === 0, sti.slice(0, 80));
+        compare(sti, CoverageTesting.readText(reference + "/hall_sti.csv"));
+
+        // Everything the room shows fits at the minimum size.
+        coverageWindow.width = coverageWindow.minimumWidth;
+        coverageWindow.height = coverageWindow.minimumHeight;
+        tryCompare(coverageWindow.contentItem, "height", coverageWindow.minimumHeight);
+        waitForRendering(coverageWindow.contentItem, 100);
+        checkLayout(coverageWindow, "minimum with a room");
+        coverageWindow.width = 1240;
+        coverageWindow.height = 920;
+
+        // A zone beyond the rear wall: said in red, as the command line says it, and no STI.
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "20");
+        var problem = coverageControl(coverageWindow, "roomProblem");
+        verify(problem.visible && !readouts.visible && !coverage().hasRoom);
+        verify(isNaN(coverage().stiMin));
+        run = CoverageTesting.runExporter(["--model", "KR470T", "--assess", "--near", "3",
+                                           "--far", "25", "--room", "20,20,11", "--rt", "2.2"]);
+        compare(run.exitCode, 2);
+        verify(problem.text !== "" && run.standardError.indexOf(problem.text) !== -1,
+               problem.text + " | " + run.standardError);
+    }
+
+    // With a room, Fit for intelligibility finds the command line's best state, says its figures,
+    // and Apply steers to it; the STI map then shows inside the room only.
+    function test_roomFitAndMap() {
+        var coverageWindow = openCoverage();
+        setZone(coverageWindow, "3", "10", "1.2");
+        mouseClick(coverageControl(coverageWindow, "roomSwitch"));
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "14");
+        verify(coverage().hasRoom, coverage().roomProblem);
+        coverage().fitObjective = "sti";
+        compare(coverageControl(coverageWindow, "objectiveChoice").currentText, "Intelligibility");
+        mouseClick(coverageControl(coverageWindow, "fitButton"));
+        tryVerify(function () { return coverage().fitText !== ""; }, 30000, "no fit");
+        var run = CoverageTesting.runExporter(["--model", coverage().modelName, "--fit",
+                                               "--objective", "sti", "--near", "3", "--far", "10",
+                                               "--room", "14,20,12", "--rt", "2.5"]);
+        compare(run.exitCode, 0, run.standardError);
+        var row = run.standardOutput.split("\n")[1].split(",");
+        var expected = "Best for intelligibility: focal " + row[1] + "-" + row[2] + " %, balance "
+                + row[3] + ", STI min " + row[5] + " (";
+        var fitText = coverageControl(coverageWindow, "fitText").text;
+        verify(fitText.indexOf(expected) === 0, fitText + " | " + expected);
+        verify(fitText.indexOf("), spread " + row[4] + " dB, spill " + row[7] + " dB; now STI min "
+                               + coverage().stiMinText) !== -1, fitText);
+        mouseClick(coverageControl(coverageWindow, "applyButton"));
+        tryCompare(coverage(), "stiMinText", row[5]);
+
+        // A spill limit no state keeps: said as the command line says it, and nothing to apply.
+        coverage().spillLimitDb = -40;
+        coverage().spillLimitEnabled = true;
+        compare(coverage().fitText, "");
+        mouseClick(coverageControl(coverageWindow, "fitButton"));
+        tryVerify(function () { return coverage().fitText !== ""; }, 30000, "no fit");
+        compare(coverage().fitText, "No state of " + coverage().modelName
+                + " keeps the spill within -40.00 dB.");
+        verify(!coverageControl(coverageWindow, "applyButton").enabled);
+        run = CoverageTesting.runExporter(["--model", coverage().modelName, "--fit", "--objective",
+                                           "sti", "--max-spill", "-40", "--near", "3", "--far",
+                                           "10", "--room", "14,20,12", "--rt", "2.5"]);
+        compare(run.exitCode, 1);
+        verify(run.standardError.indexOf("no state of " + coverage().modelName
+                                         + " keeps the spill within -40 dB") !== -1,
+               run.standardError);
+        coverage().spillLimitEnabled = false;
+
+        // Every model, ranked as the command line ranks them, their rows fitting the window.
+        mouseClick(coverageControl(coverageWindow, "fitAllButton"));
+        tryVerify(function () { return coverage().fitRanking.length > 0; }, 120000, "no ranking");
+        run = CoverageTesting.runExporter(["--model", "any", "--fit", "--objective", "sti",
+                                           "--near", "3", "--far", "10", "--room", "14,20,12",
+                                           "--rt", "2.5"]);
+        compare(run.exitCode, 0, run.standardError);
+        var rows = run.standardOutput.trim().split("\n").slice(1);
+        compare(coverage().fitRanking.length, rows.length);
+        for (var r = 0; r < rows.length; ++r) {
+            var cells = rows[r].split(",");
+            var shown = coverage().fitRanking[r];
+            compare(shown.modelName + "," + shown.focalMin + "," + shown.focalMax + ","
+                    + shown.balance.toFixed(2) + "," + shown.stiMin.toFixed(3),
+                    [cells[0], cells[1], cells[2], cells[3], cells[5]].join(","));
+        }
+        waitForRendering(coverageWindow.contentItem, 100);
+        checkLayout(coverageWindow, "ranked with a room");
+
+        // Below the fold at the opening size while the room is on.
+        var scroller = coverageControl(coverageWindow, "coverageScroller");
+        var stiButton = coverageControl(coverageWindow, "stiMapButton");
+        scroller.contentY = scroller.contentHeight - scroller.height;
+        waitForRendering(coverageWindow.contentItem, 100);
+        mouseClick(stiButton);
+        compare(coverage().sideViewMode, "sti");
+        tryVerify(function () { return coverage().stiMapReady; }, 20000, "no STI map");
+        verify(coverage().stiAt(10, 1.2) > 0 && coverage().stiAt(10, 1.2) <= 1);
+        verify(isNaN(coverage().stiAt(20, 1.2)), "an STI beyond the rear wall");
+        var hover = coverageControl(coverageWindow, "sideView").describePoint(
+                    coverageControl(coverageWindow, "sideView").width / 8,
+                    coverageControl(coverageWindow, "sideView").height * 0.8);
+        verify(/: STI \d\.\d\d \([A-JU]\+?\)$/.test(hover), hover);
+    }
+
+    // A design with a room opens with it in the window, saves it back as it was, and the
+    // command line reads the saved design to the same figures; one without a room switches the
+    // room off.
+    function test_designRoom() {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/stage-left.velarix";
+        verify(CoverageTesting.writeText(path, CoverageTesting.roomDesign()));
+        var coverageWindow = openCoverage();
+        window.openDesignFile(path);
+        verify(!control("designDocument").messageIsError, control("designDocument").message);
+        verify(coverageControl(coverageWindow, "roomSwitch").checked);
+        compare(coverage().roomMap, { length: 30, width: 20, height: 12,
+                                      reverberation: [2.5, 2.4, 2.2, 2, 1.8, 1.6, 1.4],
+                                      noise: [45, 40, 35, 30, 25, 20, 15], speechLevel: 72 });
+        compare(coverageControl(coverageWindow, "reverberationField2").text, "2.20");
+        compare(coverageControl(coverageWindow, "reverberationAllField").text, "");
+        compare(coverageControl(coverageWindow, "objectiveChoice").currentText, "Intelligibility");
+        verify(coverage().spillLimitEnabled);
+        compare(coverage().maxSpillDb, -6);
+        var designLine = coverageControl(coverageWindow, "designLine");
+        compare(designLine.text, "Design stage-left: Stage left");
+
+        verify(control("designDocument").save(folder + "/again.velarix"));
+        var run = CoverageTesting.runExporter(["--design", folder + "/again.velarix", "--assess"]);
+        compare(run.exitCode, 0, run.standardError);
+        var row = run.standardOutput.split("\n")[1].split(",");
+        tryCompare(coverage(), "stiMinText", row[5]);
+        compare(coverage().spillText, row[7] + " dB");
+        var saved = CoverageTesting.readText(folder + "/again.velarix");
+        verify(saved.indexOf('"fitObjective": "sti"') !== -1, saved);
+
+        // The report from the window gives the same STI figures.
+        CoverageTesting.answerSaveDialog(folder + "/again.pdf");
+        mouseClick(coverageControl(coverageWindow, "saveReportButton"));
+        verify(!coverage().messageIsError, coverage().message);
+        var text = CoverageTesting.pdfText(folder + "/again.pdf").replace(/\s+/g, " ");
+        var figures = "STI lowest " + row[5] + " (" + coverage().stiQualification + "), mean "
+                + row[6];
+        verify(text.indexOf(figures) !== -1, figures + " not in " + text);
+        verify(text.indexOf("spill at most -6.00 dB") !== -1, text);
+
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "roomWidthField"), "18");
+        compare(designLine.text, "Design again (modified): Stage left");
+        coverage().roomWidth = 20;
+        compare(designLine.text, "Design again: Stage left");
+        coverage().fitObjective = "spread";
+        compare(designLine.text, "Design again (modified): Stage left");
+
+        var plain = folder + "/plain.velarix";
+        verify(CoverageTesting.writeText(plain, JSON.stringify({
+            format: "velarix-design", version: 1, writtenBy: "test", model: "KR470T",
+            focalMin: 10, focalMax: 80, balance: -0.25, columnHeight: 2.3, mountingHeight: 3,
+            listeningHeight: 1.2, audience: { near: 4, far: 20.5, farListeningHeight: 2.2 } })));
+        window.openDesignFile(plain);
+        verify(!coverage().roomEnabled && !coverageControl(coverageWindow, "roomSwitch").checked);
+        compare(coverage().maxSpillDb, Infinity);
+    }
+
+    // A malformed room is refused with the command line's line, and nothing changes.
+    function test_malformedRoomDesign_data() {
+        return CoverageTesting.malformedRoomDesigns();
+    }
+
+    function test_malformedRoomDesign(data) {
+        var folder = CoverageTesting.newFolder();
+        var path = folder + "/bad.velarix";
+        verify(CoverageTesting.writeText(path, data.text));
+        window.openDesignFile(path);
+        compare(control("designDocument").message,
+                "bad.velarix was not opened: " + data.message + ". Nothing was changed.");
+        verify(!coverage().roomEnabled);
+        var run = CoverageTesting.runExporter(["--design", path, "--assess"]);
+        compare(run.exitCode, 2);
+        verify(run.standardError.indexOf("--design " + path + ": " + data.message + "\n") !== -1,
+               run.standardError);
+    }
 }
