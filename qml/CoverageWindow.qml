@@ -844,14 +844,15 @@ ApplicationWindow {
                             RadioButton {
                                 objectName: "levelMapButton"
                                 text: "Level"
-                                checked: coverage.sideViewMode === "level"
+                                // The level map is what shows while the room cannot be.
+                                checked: coverage.sideViewMode === "level" || !coverage.hasRoom
                                 onToggled: if (checked) coverage.sideViewMode = "level"
                             }
                             RadioButton {
                                 objectName: "stiMapButton"
                                 text: "STI"
                                 enabled: coverage.hasRoom
-                                checked: coverage.sideViewMode === "sti"
+                                checked: coverage.sideViewMode === "sti" && coverage.hasRoom
                                 onToggled: if (checked) coverage.sideViewMode = "sti"
                             }
                         }
