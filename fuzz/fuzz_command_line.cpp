@@ -86,16 +86,17 @@ void checkRequest(const ExportRequest &request)
     if (request.hasZone)
         FUZZ_REQUIRE(audienceZoneProblem(request.zone()).empty());
     FUZZ_REQUIRE(!request.fit || request.hasZone);
-    // A room typed here only with a zone and where the run uses it (a design's may ride along),
-    // and with a zone every column asked for under its ceiling wherever the run uses or saves it;
-    // what needs a room only with one, and the export's objective and spill limit only for a fit
-    // (or a design's, or for the design saved again).
+    // A room typed here only with a zone, and only where the run uses it or saves it into the
+    // design it read (a design's may ride along); with a zone every column asked for under its
+    // ceiling wherever the run uses or saves it; what needs a room only with one, and the
+    // export's objective and spill limit only for a fit (or a design's, or for the design saved
+    // again).
     const bool designRoom = request.hasDesign && request.design.hasRoom;
     const bool report = request.tool == CommandLineTool::report;
     const bool used = report || request.fit || request.assess || request.writesCoverage();
     const bool saved = request.hasDesign && !request.saveDesignPath.isEmpty();
     if (request.hasRoom) {
-        FUZZ_REQUIRE(designRoom || (request.hasZone && used));
+        FUZZ_REQUIRE(designRoom || (request.hasZone && (used || saved)));
         if (request.hasZone && (used || saved))
             for (int code : request.modelCodes)
                 FUZZ_REQUIRE(
