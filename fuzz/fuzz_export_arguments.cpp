@@ -116,11 +116,13 @@ const AudienceEvaluator &evaluatorFor(int code, const AudienceZone &zone)
 }
 
 // The evaluator of a model over the request's zone in its room, with the column's power computed
-// once per model (the costly part). Fewer are kept: each holds the spill surfaces too.
+// once per model (the costly part). As many are kept as zone evaluators (each holds the spill
+// surfaces too, up to about 1.5 MB): a new one costs tens of milliseconds under the sanitizers,
+// while the fuzzer keeps coming back to the zones and rooms of its corpus.
 const RoomEvaluator &roomEvaluatorFor(int code, const ExportRequest &request)
 {
     static std::vector<double> columnPowers[kModelCount];
-    static Kept<RoomKey, RoomEvaluator, 16> kept;
+    static Kept<RoomKey, RoomEvaluator, 64> kept;
     const CoverageColumn column = coverageColumn(kArrayModels[code]);
     std::vector<double> &power = columnPowers[code];
     if (power.empty())

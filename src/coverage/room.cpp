@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -167,6 +170,58 @@ const char *stiQualification(double sti)
     return "U";
 }
 
+namespace {
+
+// The MTI of one reverberation time over the (r, q) grid: the mean transmission index of the 14
+// modulation frequencies, row by row of r.
+std::vector<float> computeMtiTable(double reverberationSeconds)
+{
+    std::vector<float> table(kTableSize);
+    for (int i = 0; i < kTableSide; ++i) {
+        const double r = static_cast<double>(i) / kTableSteps;
+        double modulation[kModulationFrequencyCount];
+        for (int f = 0; f < kModulationFrequencyCount; ++f)
+            modulation[f] =
+                reverberantModulation(r, reverberationSeconds, kModulationFrequencies[f]);
+        for (int j = 0; j < kTableSide; ++j) {
+            const double q = static_cast<double>(j) / kTableSteps;
+            double sum = 0;
+            for (double m : modulation)
+                sum += transmissionIndex(q * m);
+            table[static_cast<std::size_t>(i * kTableSide + j)] =
+                static_cast<float>(sum / kModulationFrequencyCount);
+        }
+    }
+    return table;
+}
+
+// The table of a reverberation time, computed once and shared while it is in use: most of a
+// room evaluation's set-up is these tables (tens of milliseconds for seven times), and a room
+// changed in anything but its times (its size, noise or speech level), or the same room's next
+// evaluator, needs the same ones. The last kKeptTables times asked for are kept (66 KB each).
+std::shared_ptr<const std::vector<float>> mtiTable(double reverberationSeconds)
+{
+    constexpr std::size_t kKeptTables = 64;
+    static std::mutex mutex;
+    static std::deque<std::pair<double, std::shared_ptr<const std::vector<float>>>> kept;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const auto &entry : kept)
+            if (entry.first == reverberationSeconds)
+                return entry.second;
+    }
+    // Computed outside the lock, so that threads that need other times do not wait; two threads
+    // that need the same new time compute the same table.
+    auto table = std::make_shared<const std::vector<float>>(computeMtiTable(reverberationSeconds));
+    const std::lock_guard<std::mutex> lock(mutex);
+    kept.emplace_front(reverberationSeconds, table);
+    if (kept.size() > kKeptTables)
+        kept.pop_back();
+    return table;
+}
+
+} // namespace
+
 StiModel::StiModel(const Room &room, FieldEvaluation evaluation)
     : used(room), reference(evaluation == FieldEvaluation::reference)
 {
@@ -182,32 +237,8 @@ StiModel::StiModel(const Room &room, FieldEvaluation evaluation)
     }
     if (reference)
         return;
-    // One table per distinct reverberation time (often one for all seven octaves).
-    std::vector<double> times;
-    for (std::size_t k = 0; k < kOctaveCount; ++k) {
-        const double seconds = room.reverberationSeconds[k];
-        const auto found = std::find(times.begin(), times.end(), seconds);
-        tableOf[k] = static_cast<int>(found - times.begin());
-        if (found == times.end())
-            times.push_back(seconds);
-    }
-    tables.resize(times.size() * kTableSize);
-    for (std::size_t t = 0; t < times.size(); ++t) {
-        float *table = tables.data() + t * kTableSize;
-        for (int i = 0; i < kTableSide; ++i) {
-            const double r = static_cast<double>(i) / kTableSteps;
-            double modulation[kModulationFrequencyCount];
-            for (int f = 0; f < kModulationFrequencyCount; ++f)
-                modulation[f] = reverberantModulation(r, times[t], kModulationFrequencies[f]);
-            for (int j = 0; j < kTableSide; ++j) {
-                const double q = static_cast<double>(j) / kTableSteps;
-                double sum = 0;
-                for (double m : modulation)
-                    sum += transmissionIndex(q * m);
-                table[i * kTableSide + j] = static_cast<float>(sum / kModulationFrequencyCount);
-            }
-        }
-    }
+    for (std::size_t k = 0; k < kOctaveCount; ++k)
+        tables[k] = mtiTable(room.reverberationSeconds[k]);
 }
 
 double StiModel::referenceMti(int octave, double directShare, double signalShare) const
@@ -226,9 +257,7 @@ double StiModel::mti(int octave, double directShare, double signalShare) const
 {
     if (reference)
         return referenceMti(octave, directShare, signalShare);
-    const float *table =
-        tables.data() +
-        static_cast<std::size_t>(tableOf[static_cast<std::size_t>(octave)]) * kTableSize;
+    const float *table = tables[static_cast<std::size_t>(octave)]->data();
     const double r = unitClamped(directShare) * kTableSteps;
     const double q = unitClamped(signalShare) * kTableSteps;
     const int i = std::min(static_cast<int>(r), kTableSteps - 1);

@@ -15,7 +15,8 @@
 // and reflections arrive only as reverberation: there are no discrete echoes.
 //
 // Pieces and what they cost (for a caller that recomputes on change):
-// - StiModel: the room's acoustics and the MTI tables; once per room.
+// - StiModel: the room's acoustics and the MTI tables; once per room (the tables once per
+//   reverberation time, shared).
 // - columnPowerCoefficients: once per column (a model change).
 // - RoomEvaluator: a column, zone and room ready to evaluate states (the zone's octave
 //   coefficients, the spill surfaces); once per column, zone, mounting height or room.
@@ -31,6 +32,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,8 +170,8 @@ private:
     OctaveValues speechIntensity{}; // 10^((L_S + s_k) / 10)
     OctaveValues noiseIntensity{};
     OctaveValues thresholdIntensity{};
-    std::vector<float> tables; // one (r, q) grid per distinct reverberation time
-    std::array<int, kOctaveCount> tableOf{};
+    // Each octave's (r, q) grid of its reverberation time, shared with every model of that time.
+    std::array<std::shared_ptr<const std::vector<float>>, kOctaveCount> tables;
 };
 
 // The figures of one state over the zone.
