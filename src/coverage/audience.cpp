@@ -174,6 +174,12 @@ AudienceEvaluator::AudienceEvaluator(const CoverageColumn &column, const Audienc
     });
 }
 
+AudienceEvaluator::AudienceEvaluator(const AudienceZone &zone, int stepCount)
+    : zoneUsed(zone), steps(stepCount), pairs(stepPairCount(stepCount)),
+      zonePoints(audienceZonePoints(zone)),
+      coefficients(zonePoints.size() * static_cast<std::size_t>(pairs), 0.0)
+{}
+
 AudienceEvaluator::AudienceEvaluator(int code, const AudienceZone &zone, FieldEvaluation evaluation)
     : AudienceEvaluator(code >= 0 && code < kModelCount ? coverageColumn(kArrayModels[code])
                                                         : CoverageColumn{},

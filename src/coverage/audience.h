@@ -84,6 +84,11 @@ public:
     }
 
 private:
+    // The zone's points with their coefficients still zero: the room evaluation fills them in
+    // the same pass as its octaves (PlanePower::coefficientsAndOctaves).
+    friend class RoomEvaluator;
+    AudienceEvaluator(const AudienceZone &zone, int stepCount);
+
     std::vector<double> productsOf(const std::vector<double> &gainsDb) const;
 
     AudienceZone zoneUsed;

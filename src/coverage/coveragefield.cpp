@@ -206,17 +206,23 @@ PlanePower::PlanePower(const CoverageColumn &column, FieldEvaluation evaluation)
 void PlanePower::coefficients(const PlanePoint *points, int count, double mountingHeight,
                               double *out) const
 {
-    groupedCoefficients(points, count, mountingHeight, bandConstants().distanceCount, out);
+    groupedCoefficients(points, count, mountingHeight, out, nullptr);
 }
 
 void PlanePower::octaveCoefficients(const PlanePoint *points, int count, double mountingHeight,
                                     double *out) const
 {
-    groupedCoefficients(points, count, mountingHeight, kBandsPerOctave, out);
+    groupedCoefficients(points, count, mountingHeight, nullptr, out);
+}
+
+void PlanePower::coefficientsAndOctaves(const PlanePoint *points, int count, double mountingHeight,
+                                        double *bandSummed, double *octaves) const
+{
+    groupedCoefficients(points, count, mountingHeight, bandSummed, octaves);
 }
 
 void PlanePower::groupedCoefficients(const PlanePoint *points, int count, double mountingHeight,
-                                     int bandsPerGroup, double *out) const
+                                     double *bandSummed, double *octaves) const
 {
     const int pairs = pairCount();
     const BandConstants &band = bandConstants();
@@ -227,6 +233,8 @@ void PlanePower::groupedCoefficients(const PlanePoint *points, int count, double
     std::vector<double> im(re.size());
     std::vector<double> qRe(static_cast<std::size_t>(steps));
     std::vector<double> qIm(qRe.size());
+    std::vector<double> terms(static_cast<std::size_t>(pairs));
+    const int octaveValues = bands / kBandsPerOctave * pairs;
 
     for (int i = 0; i < count; ++i) {
         const double r = points[i].distance;
@@ -251,13 +259,15 @@ void PlanePower::groupedCoefficients(const PlanePoint *points, int count, double
 
         // With each step's delay applied (q_s), the power of a band is
         // |sum g_s q_s|^2 = sum over s, t of g_s g_t Re(q_s conj(q_t)): the Re(...) summed over
-        // the bands, once per pair s <= t, the pairs s < t counted twice.
-        const int groups = bands / bandsPerGroup;
-        double *pointOut =
-            out + static_cast<std::size_t>(i) * static_cast<std::size_t>(groups * pairs);
-        std::fill(pointOut, pointOut + groups * pairs, 0.0);
+        // the bands (all of them, or an octave's), once per pair s <= t, the pairs s < t counted
+        // twice.
+        double *summed = bandSummed ? bandSummed + static_cast<std::size_t>(i) * pairs : nullptr;
+        double *octave = octaves ? octaves + static_cast<std::size_t>(i) * octaveValues : nullptr;
+        if (summed)
+            std::fill(summed, summed + pairs, 0.0);
+        if (octave)
+            std::fill(octave, octave + octaveValues, 0.0);
         for (int b = 0; b < bands; ++b) {
-            double *coefficients = pointOut + (b / bandsPerGroup) * pairs;
             for (int s = 0; s < steps; ++s) {
                 const std::size_t at = static_cast<std::size_t>(s * bands + b);
                 const double *delay = &delayPhasors[2 * at];
@@ -268,8 +278,16 @@ void PlanePower::groupedCoefficients(const PlanePoint *points, int count, double
             for (std::size_t s = 0; s < qRe.size(); ++s) {
                 for (std::size_t t = s; t < qRe.size(); ++t, ++pair) {
                     const double product = qRe[s] * qRe[t] + qIm[s] * qIm[t];
-                    coefficients[pair] += t == s ? product : 2 * product;
+                    terms[static_cast<std::size_t>(pair)] = t == s ? product : 2 * product;
                 }
+            }
+            if (summed)
+                for (int p = 0; p < pairs; ++p)
+                    summed[p] += terms[static_cast<std::size_t>(p)];
+            if (octave) {
+                double *group = octave + (b / kBandsPerOctave) * pairs;
+                for (int p = 0; p < pairs; ++p)
+                    group[p] += terms[static_cast<std::size_t>(p)];
             }
         }
     }

@@ -146,12 +146,16 @@ public:
     // coefficients.
     void octaveCoefficients(const PlanePoint *points, int count, double mountingHeight,
                             double *out) const;
+    // Both at once, for the price of one: the same values as coefficients() into `bandSummed`
+    // and as octaveCoefficients() into `octaves`, to the last bit.
+    void coefficientsAndOctaves(const PlanePoint *points, int count, double mountingHeight,
+                                double *bandSummed, double *octaves) const;
 
 private:
-    // Either: bandsPerGroup consecutive bands of the summed bands go to one group of pairCount()
-    // values per point.
+    // The work of all three: the band-summed coefficients into `bandSummed` and the octaves'
+    // into `octaves`, either of them null when not wanted.
     void groupedCoefficients(const PlanePoint *points, int count, double mountingHeight,
-                             int bandsPerGroup, double *out) const;
+                             double *bandSummed, double *octaves) const;
 
     struct DriverTerms
     {

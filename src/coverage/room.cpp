@@ -331,31 +331,88 @@ std::vector<PlanePoint> spillPoints(const Room &room)
 
 RoomEvaluator::RoomEvaluator(const CoverageColumn &column, std::vector<double> columnPower,
                              const AudienceZone &zone, const Room &room, FieldEvaluation evaluation)
-    : zoneLevels(column, zone, evaluation), sti(room, evaluation),
+    : columnUsed(column), evaluationUsed(evaluation),
+      zoneLevels(zone, static_cast<int>(column.stepDelaysMs.size())), sti(room, evaluation),
       pairs(stepPairCount(zoneLevels.stepCount())), powerCoefficients(std::move(columnPower))
 {
     powerCoefficients.resize(static_cast<std::size_t>(kOctaveCount * pairs), 0.0);
-    const PlanePower plane(column, evaluation);
+    computeCoefficients(true, true);
+}
+
+namespace {
+
+bool sameZone(const AudienceZone &a, const AudienceZone &b)
+{
+    return a.nearMetres == b.nearMetres && a.farMetres == b.farMetres &&
+           a.listeningHeight == b.listeningHeight && a.farListeningHeight == b.farListeningHeight &&
+           a.mountingHeight == b.mountingHeight;
+}
+
+// The spill surfaces (spillPoints) lie where the room's length and height put them, seen from
+// a column at the zone's mounting height.
+bool sameSpillSurfaces(const RoomEvaluator &before, const AudienceZone &zone, const Room &room)
+{
+    const Room &used = before.model().room();
+    return used.length == room.length && used.height == room.height &&
+           before.audience().zone().mountingHeight == zone.mountingHeight;
+}
+
+} // namespace
+
+RoomEvaluator::RoomEvaluator(const RoomEvaluator &before, const AudienceZone &zone,
+                             const Room &room)
+    : columnUsed(before.columnUsed), evaluationUsed(before.evaluationUsed),
+      zoneLevels(sameZone(before.audience().zone(), zone)
+                     ? before.zoneLevels
+                     : AudienceEvaluator(zone, before.zoneLevels.stepCount())),
+      sti(room, evaluationUsed), pairs(before.pairs), powerCoefficients(before.powerCoefficients)
+{
+    const bool zoneKept = sameZone(before.audience().zone(), zone);
+    const bool spillKept = sameSpillSurfaces(before, zone, room);
+    if (zoneKept) {
+        zoneOctaves = before.zoneOctaves;
+        zoneMean = before.zoneMean;
+    }
+    if (spillKept) {
+        spillCount = before.spillCount;
+        spillCoefficients = before.spillCoefficients;
+    }
+    computeCoefficients(!zoneKept, !spillKept);
+}
+
+void RoomEvaluator::computeCoefficients(bool zoneParts, bool spillParts)
+{
+    const PlanePower plane(columnUsed, evaluationUsed);
+    const double mountingHeight = zoneLevels.zone().mountingHeight;
     const std::vector<PlanePoint> &zonePoints = zoneLevels.points();
-    const int count = static_cast<int>(zonePoints.size());
+    const int count = zoneParts ? static_cast<int>(zonePoints.size()) : 0;
     const int perPoint = kOctaveCount * pairs;
-    zoneOctaves.assign(static_cast<std::size_t>(count * perPoint), 0.0);
-    const std::vector<PlanePoint> surfaces = spillPoints(room);
-    spillCount = static_cast<int>(surfaces.size());
-    spillCoefficients.assign(static_cast<std::size_t>(spillCount * pairs), 0.0);
-    // The zone and the spill surfaces in one split of the points.
-    inTwoHalves(count + spillCount, [&](int begin, int end) {
+    if (zoneParts)
+        zoneOctaves.assign(static_cast<std::size_t>(count * perPoint), 0.0);
+    std::vector<PlanePoint> surfaces;
+    if (spillParts) {
+        surfaces = spillPoints(sti.room());
+        spillCount = static_cast<int>(surfaces.size());
+        spillCoefficients.assign(static_cast<std::size_t>(spillCount * pairs), 0.0);
+    }
+    const int spills = static_cast<int>(surfaces.size());
+    // The zone (its band sums and octaves in one pass) and the spill surfaces in one split of
+    // the points.
+    inTwoHalves(count + spills, [&](int begin, int end) {
         const int zoneEnd = std::min(end, count);
         if (begin < zoneEnd)
-            plane.octaveCoefficients(
-                zonePoints.data() + begin, zoneEnd - begin, zone.mountingHeight,
+            plane.coefficientsAndOctaves(
+                zonePoints.data() + begin, zoneEnd - begin, mountingHeight,
+                zoneLevels.coefficients.data() + static_cast<std::size_t>(begin) * pairs,
                 zoneOctaves.data() + static_cast<std::size_t>(begin) * perPoint);
         const int spillBegin = std::max(begin, count) - count;
         if (end > count)
             plane.coefficients(
-                surfaces.data() + spillBegin, end - count - spillBegin, zone.mountingHeight,
+                surfaces.data() + spillBegin, end - count - spillBegin, mountingHeight,
                 spillCoefficients.data() + static_cast<std::size_t>(spillBegin) * pairs);
     });
+    if (!zoneParts)
+        return;
     zoneMean.assign(static_cast<std::size_t>(perPoint), 0.0);
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < perPoint; ++c)

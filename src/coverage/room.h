@@ -19,7 +19,9 @@
 //   reverberation time, shared).
 // - columnPowerCoefficients: once per column (a model change).
 // - RoomEvaluator: a column, zone and room ready to evaluate states (the zone's octave
-//   coefficients, the spill surfaces); once per column, zone, mounting height or room.
+//   coefficients, the spill surfaces); once per column, zone, mounting height or room size. One
+//   derived from the last keeps what still holds, so a change of the reverberation, noise or
+//   speech level costs only the StiModel.
 // - A state: calibration() then pointSti() per point, or figures() for the whole zone; only
 //   quadratic forms and table reads, so it follows a drag. A map of any other points (the
 //   section inside the room) takes their PlanePower::octaveCoefficients once and the same
@@ -204,6 +206,12 @@ public:
     // For catalogue model `code` (0..kModelCount-1; any other code gives an empty column).
     RoomEvaluator(int code, const AudienceZone &zone, const Room &room,
                   FieldEvaluation evaluation = FieldEvaluation::fast);
+    // The same column in another zone or room, keeping what `before` computed that still holds:
+    // the column power always, the zone's coefficients when the zone is the same, the spill
+    // surfaces' when the room's length and height and the mounting height are. A change of the
+    // reverberation, noise or speech level thus costs only the room's acoustics. Every figure is
+    // exactly that of an evaluator built anew.
+    RoomEvaluator(const RoomEvaluator &before, const AudienceZone &zone, const Room &room);
 
     const AudienceEvaluator &audience() const { return zoneLevels; }
     const std::vector<PlanePoint> &points() const { return zoneLevels.points(); }
@@ -231,13 +239,19 @@ public:
     RoomFigures figures(const std::vector<double> &gainsDb) const;
 
 private:
+    // The field's coefficients of the zone (band-summed for its levels, per octave, the octaves'
+    // mean) and of the spill surfaces, each when asked for; the members they depend on are set.
+    void computeCoefficients(bool zoneParts, bool spillParts);
+
+    CoverageColumn columnUsed;
+    FieldEvaluation evaluationUsed;
     AudienceEvaluator zoneLevels;
     StiModel sti;
     int pairs;
     std::vector<double> powerCoefficients; // kOctaveCount * pairs
     std::vector<double> zoneOctaves;       // kOctaveCount * pairs per zone point
     std::vector<double> zoneMean;          // kOctaveCount * pairs: the mean over the points
-    int spillCount;
+    int spillCount = 0;
     std::vector<double> spillCoefficients; // pairs per spill point
 };
 

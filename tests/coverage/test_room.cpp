@@ -154,6 +154,8 @@ private slots:
     void roomProblems_data();
     void roomProblems();
     void spillSurfaces();
+    void derivedEvaluatorIsANewOne_data();
+    void derivedEvaluatorIsANewOne();
     void stiFitIsTheBruteForceBest();
 };
 
@@ -179,6 +181,14 @@ void TestRoom::octavesAddUpToTheBandSum()
             const double expected = summed[i * pairs + static_cast<std::size_t>(pair)];
             QVERIFY(std::abs(sum - expected) <= 1e-12 * std::abs(expected) + 1e-300);
         }
+
+    // Both at once are each of the two, to the last bit.
+    std::vector<double> summedTogether(summed.size());
+    std::vector<double> octavesTogether(octaves.size());
+    plane.coefficientsAndOctaves(points.data(), static_cast<int>(points.size()), 2.5,
+                                 summedTogether.data(), octavesTogether.data());
+    QVERIFY(summedTogether == summed);
+    QVERIFY(octavesTogether == octaves);
 }
 
 void TestRoom::modulationTransferOfAnImpulseResponse()
@@ -463,6 +473,59 @@ void TestRoom::spillSurfaces()
     const double down = evaluator.figures(gainsOf(4, 0, 100, -1)).spillDb;
     const double up = evaluator.figures(gainsOf(4, 0, 100, 1)).spillDb;
     QVERIFY2(up > down, qPrintable(QStringLiteral("%1 against %2").arg(up).arg(down)));
+}
+
+void TestRoom::derivedEvaluatorIsANewOne_data()
+{
+    QTest::addColumn<AudienceZone>("zone");
+    QTest::addColumn<Room>("room");
+    const AudienceZone zone = zoneOf(4, 18, 1.2, 2.0, 3);
+    Room noisy = roomWith(1.8, 40, 75);
+    noisy.reverberationSeconds[3] = 2.4;
+    Room smaller = roomWith(2.5);
+    smaller.length = 20;
+    smaller.height = 8;
+    Room wider = roomWith(2.5); // the width moves no spill surface, but changes the acoustics
+    wider.width = 35;
+    QTest::newRow("same zone and room") << zone << roomWith(2.5);
+    QTest::newRow("reverberation, noise, speech level") << zone << noisy;
+    QTest::newRow("width") << zone << wider;
+    QTest::newRow("length and height") << zone << smaller;
+    QTest::newRow("zone") << zoneOf(6, 30, 1.2, 1.2, 3) << roomWith(2.5);
+    QTest::newRow("mounting height") << zoneOf(4, 18, 1.2, 2.0, 4.5) << roomWith(2.5);
+    QTest::newRow("everything") << zoneOf(2, 15, 1.0, 1.0, 2) << smaller;
+}
+
+void TestRoom::derivedEvaluatorIsANewOne()
+{
+    // Whatever a derived evaluator keeps from the one before it, its figures are bit for bit
+    // those of an evaluator built anew for the same column, zone and room.
+    QFETCH(AudienceZone, zone);
+    QFETCH(Room, room);
+    const int code = 2;
+    const CoverageColumn column = coverageColumn(kArrayModels[code]);
+    const std::vector<double> power = columnPowerCoefficients(column);
+    const RoomEvaluator before(column, power, zoneOf(4, 18, 1.2, 2.0, 3), roomWith(2.5));
+    const RoomEvaluator derived(before, zone, room);
+    const RoomEvaluator anew(column, power, zone, room);
+    QCOMPARE(derived.points().size(), anew.points().size());
+    QCOMPARE(derived.spillPointCount(), anew.spillPointCount());
+    for (const std::vector<double> &gains :
+         {gainsOf(code, 0, 100, 0), gainsOf(code, 20, 60, 0.5), gainsOf(code, 5, 90, -0.8)}) {
+        const RoomFigures a = derived.figures(gains);
+        const RoomFigures b = anew.figures(gains);
+        // == rather than QCOMPARE, which forgives the last bits of a double
+        QVERIFY(a.stiMin == b.stiMin && a.stiMean == b.stiMean);
+        QVERIFY(a.intelligibleShare == b.intelligibleShare && a.spillDb == b.spillDb);
+        QCOMPARE(a.points.size(), b.points.size());
+        for (std::size_t i = 0; i < a.points.size(); ++i)
+            QVERIFY(a.points[i].sti == b.points[i].sti && a.points[i].mti == b.points[i].mti);
+        QCOMPARE(derived.audience().levelsDb(gains), anew.audience().levelsDb(gains));
+        // and the zone's levels are those of the zone alone
+        const AudienceEvaluator alone(column, zone);
+        QCOMPARE(anew.audience().levelsDb(gains), alone.levelsDb(gains));
+        QVERIFY(anew.audience().spreadDb(gains) == alone.spreadDb(gains));
+    }
 }
 
 void TestRoom::stiFitIsTheBruteForceBest()
