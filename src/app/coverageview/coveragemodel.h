@@ -514,6 +514,10 @@ private:
     bool spillLimitOn = false;
     double spillLimit = 0;
     mutable std::unique_ptr<RoomEvaluator> roomEvaluation;
+    // The zone or room changed since roomEvaluation was made (the column did not): the next one
+    // is derived from it, keeping what still holds, so that a drag of the noise or the
+    // reverberation recomputes no field.
+    mutable bool roomEvaluationStale = false;
     // The column power of columnPowerModel; another model's comes from a worker thread (a
     // fraction of a second for the largest column), meanwhile the room has no figures.
     std::vector<double> columnPower;

@@ -2,11 +2,12 @@
 // state, and the STI map of the side view.
 //
 // The room evaluation (RoomEvaluator) is made when first asked for after a column, zone or room
-// change; the column power inside it, its costly part, is kept per model, so a zone or room change
-// recomputes only the zone's and the spill surfaces' coefficients. A focal range or balance change
-// then only evaluates the state (tens of microseconds). The STI map's coefficients are computed
-// on a worker thread after a model, mounting height or room size change, as the side view's are;
-// a state change recombines them on the GUI thread.
+// change; the column power inside it, its costly part, is kept per model, and a zone or room change
+// derives the new evaluation from the last: a new zone recomputes the zone's coefficients, a new
+// room length or height the spill surfaces', a new reverberation, noise or speech level neither.
+// A focal range or balance change then only evaluates the state (tens of microseconds). The STI
+// map's coefficients are computed on a worker thread after a model, mounting height or room size
+// change, as the side view's are; a state change recombines them on the GUI thread.
 #include "app/coverageview/coveragemodel.h"
 #include "app/coverageview/latestworker.h"
 #include "coverage/columnpower.h"
@@ -188,7 +189,7 @@ QString CoverageModel::roomProblemText() const
 
 void CoverageModel::roomValuesChanged(bool sectionChanged)
 {
-    roomEvaluation.reset();
+    roomEvaluationStale = true;
     figuresValid = false;
     // Every fit is stale: its figures are of another room.
     cancelFit();
@@ -215,11 +216,15 @@ const RoomEvaluator *CoverageModel::roomEvaluator() const
         const_cast<CoverageModel *>(this)->requestColumnPower();
         return nullptr;
     }
-    if (!roomEvaluation) {
-        roomEvaluation = std::make_unique<RoomEvaluator>(coverageColumn(steering.model()),
-                                                         columnPower, zone(), roomValues);
-        figuresValid = false;
-    }
+    if (roomEvaluation && !roomEvaluationStale)
+        return roomEvaluation.get();
+    // Another zone or room for the same column keeps what still holds of the last evaluation.
+    roomEvaluation = roomEvaluation
+                         ? std::make_unique<RoomEvaluator>(*roomEvaluation, zone(), roomValues)
+                         : std::make_unique<RoomEvaluator>(coverageColumn(steering.model()),
+                                                           columnPower, zone(), roomValues);
+    roomEvaluationStale = false;
+    figuresValid = false;
     return roomEvaluation.get();
 }
 

@@ -134,7 +134,7 @@ void CoverageModel::zoneValuesChanged()
 {
     cancelFit();
     evaluator.reset();
-    roomEvaluation.reset();
+    roomEvaluationStale = true;
     best = AudienceFit();
     ranked.clear();
     bestFigures = RoomFit();

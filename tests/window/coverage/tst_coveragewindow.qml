@@ -1115,6 +1115,24 @@ WindowTestCase {
                                          + "), mean " + row[6]) === 0, readouts.text);
             verify(readouts.text.indexOf("spill " + row[7] + " dB") !== -1, readouts.text);
         });
+        // A new speech level, then a new length: the evaluation derived from the last (the zone
+        // kept, then the zone kept and the spill surfaces new) gives the command line's figures.
+        activate(coverageWindow);
+        typeAndConfirm(coverageControl(coverageWindow, "speechLevelField"), "66");
+        compare(coverage().stiMinText.length > 0, true);
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "28");
+        var changed = ["--near", "3", "--far", "25", "--room", "28,20,11",
+                       "--rt", "2.2,2.2,2.2,1.8,2.2,2.2,2.2", "--noise", "50,40,40,40,40,40,40",
+                       "--speech-level", "66"];
+        var again = CoverageTesting.runExporter(
+                    ["--model", "KR470T", "--balance", "-0.6", "--assess"].concat(changed));
+        compare(again.exitCode, 0, again.standardError);
+        var changedRow = again.standardOutput.split("\n")[1].split(",");
+        compare(coverage().stiMinText, changedRow[5]);
+        compare(coverage().stiMeanText, changedRow[6]);
+        compare(coverage().spillText, changedRow[7] + " dB");
+        typeAndConfirm(coverageControl(coverageWindow, "roomLengthField"), "32");
+        typeAndConfirm(coverageControl(coverageWindow, "speechLevelField"), "72");
 
         var folder = CoverageTesting.newFolder();
         CoverageTesting.answerSaveDialog(folder + "/hall.csv");
