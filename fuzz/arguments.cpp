@@ -120,7 +120,10 @@ QStringList decodeArguments(FuzzInput &input, CommandLineTool tool)
 {
     const std::vector<Option> &vocabulary = options(tool);
     QStringList arguments;
-    const int steps = input.byte() % 8;
+    // Up to 15 steps: a room's assessment from a design takes seven raw arguments ("--design",
+    // the file, "--room", its size, "--rt", the time, "--assess"), and a fit with its objective and
+    // spill limit four more.
+    const int steps = input.byte() % 16;
     for (int i = 0; i < steps && !input.atEnd(); ++i) {
         const std::uint8_t selector = input.byte();
         const std::uint8_t index = selector >> 2;

@@ -57,10 +57,18 @@ CONTROLLER_SEEDS = {
 }
 
 
+# The most arguments an input decodes into (the count byte is taken modulo one more), and the
+# longest raw text.
+MAX_ARGUMENTS = 15
+MAX_TEXT = 39
+
+
 def arguments(*words):
+    assert len(words) <= MAX_ARGUMENTS, words
     data = bytes([len(words)])
     for word in words:
         encoded = word.encode("utf-8")
+        assert len(encoded) <= MAX_TEXT, word
         data += bytes([3, len(encoded)]) + encoded
     return data
 
