@@ -1,5 +1,6 @@
 #include "exportchecks.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,9 +10,21 @@ namespace {
 
 std::string findingContext;
 
+// Compared character by character rather than through memcmp: libFuzzer intercepts every memcmp
+// that differs and records its operands, and most lines of a text differ from most words.
 bool startsWith(std::string_view text, std::string_view start)
 {
-    return text.substr(0, start.size()) == start;
+    if (text.size() < start.size())
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (text[i] != start[i])
+            return false;
+    return true;
+}
+
+bool isLine(std::string_view line, std::string_view expected)
+{
+    return line.size() == expected.size() && startsWith(line, expected);
 }
 
 bool endsWith(std::string_view text, std::string_view end)
@@ -77,17 +90,26 @@ std::size_t occurrences(std::string_view text, std::string_view piece)
 
 bool isAsciiWithCrLf(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') {
-            if (i + 1 == text.size() || text[i + 1] != '\n')
-                return false;
-        } else if (c == '\n') {
-            if (i == 0 || text[i - 1] != '\r')
-                return false;
-        } else if (c != '\t' && (c < 0x20 || c > 0x7e)) {
-            return false;
+    // One table look-up per byte for the run of printable characters and tabs that makes up
+    // nearly all of a text; only a CR is looked at further, and it must begin a CR LF pair (a
+    // lone LF is not in the table, so it fails).
+    static constexpr std::array<bool, 256> kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c <= 0x7e; ++c)
+            plain[static_cast<std::size_t>(c)] = true;
+        plain['\t'] = true;
+        return plain;
+    }();
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    while (at < end) {
+        if (kPlain[static_cast<unsigned char>(*at)]) {
+            ++at;
+            continue;
         }
+        if (*at != '\r' || end - at < 2 || at[1] != '\n')
+            return false;
+        at += 2;
     }
     return true;
 }
@@ -102,7 +124,7 @@ bool isCompleteGll(std::string_view text, const ArrayModel &model)
     std::size_t lines = 0, announcements = 0, blocks = 0, samples = 0;
     forEachLine(text, [&](std::string_view line) {
         ++lines;
-        if (line == announced)
+        if (isLine(line, announced))
             ++announcements;
         else if (startsWith(line, "\"Override Internal Filter\", \"S"))
             ++blocks;
@@ -122,7 +144,7 @@ bool isCompleteCatt(std::string_view text, const ArrayModel &model)
         return false;
     std::size_t elements = 0, gains = 0, delays = 0, bandLevels = 0;
     forEachLine(text, [&](std::string_view line) {
-        if (line == "ELEMENT")
+        if (isLine(line, "ELEMENT"))
             ++elements;
         else if (startsWith(line, "GaindB_Ch"))
             ++gains;

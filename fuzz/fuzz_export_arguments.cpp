@@ -67,6 +67,15 @@ public:
         return *recent.front().evaluator;
     }
 
+    // The most recent kept evaluator whose key `related` accepts; null when there is none.
+    template <typename Related> const Evaluator *find(Related related) const
+    {
+        const auto found =
+            std::find_if(recent.begin(), recent.end(),
+                         [&related](const Entry &entry) { return related(entry.key); });
+        return found == recent.end() ? nullptr : found->evaluator.get();
+    }
+
 private:
     struct Entry
     {
@@ -111,25 +120,39 @@ struct RoomKey
 // The evaluator of a model over a zone.
 const AudienceEvaluator &evaluatorFor(int code, const AudienceZone &zone)
 {
-    static Kept<ZoneKey, AudienceEvaluator, 64> kept;
+    static Kept<ZoneKey, AudienceEvaluator, 256> kept;
     return kept.get({code, zone}, [&] { return std::make_unique<AudienceEvaluator>(code, zone); });
 }
 
 // The evaluator of a model over the request's zone in its room, with the column's power computed
 // once per model (the costly part). As many are kept as zone evaluators (each holds the spill
-// surfaces too, up to about 1.5 MB): a new one costs tens of milliseconds under the sanitizers,
-// while the fuzzer keeps coming back to the zones and rooms of its corpus.
+// surfaces too, up to about 1.5 MB). A new one is derived, as the coverage window derives it,
+// from a kept one of the same zone (only the room's acoustics are new) or of the same spill
+// surfaces, so that the fuzzer's many rooms over few zones cost little.
 const RoomEvaluator &roomEvaluatorFor(int code, const ExportRequest &request)
 {
     static std::vector<double> columnPowers[kModelCount];
-    static Kept<RoomKey, RoomEvaluator, 64> kept;
-    const CoverageColumn column = coverageColumn(kArrayModels[code]);
-    std::vector<double> &power = columnPowers[code];
-    if (power.empty())
-        power = columnPowerCoefficients(column);
+    static Kept<RoomKey, RoomEvaluator, 256> kept;
     const AudienceZone zone = request.zone();
-    return kept.get({code, zone, request.room}, [&] {
-        return std::make_unique<RoomEvaluator>(column, power, zone, request.room);
+    const Room &room = request.room;
+    return kept.get({code, zone, room}, [&] {
+        const auto sameZone = [&](const RoomKey &key) {
+            return key.code == code && key.zone == zone;
+        };
+        const auto sameSurfaces = [&](const RoomKey &key) {
+            return key.code == code && key.room.length == room.length &&
+                   key.room.height == room.height && key.zone.mountingHeight == zone.mountingHeight;
+        };
+        const RoomEvaluator *before = kept.find(sameZone);
+        if (!before)
+            before = kept.find(sameSurfaces);
+        if (before)
+            return std::make_unique<RoomEvaluator>(*before, zone, room);
+        const CoverageColumn column = coverageColumn(kArrayModels[code]);
+        std::vector<double> &power = columnPowers[code];
+        if (power.empty())
+            power = columnPowerCoefficients(column);
+        return std::make_unique<RoomEvaluator>(column, power, zone, room);
     });
 }
 
