@@ -174,6 +174,10 @@ DESIGN_SEEDS = {
         b'    "fitObjective": "sti",\n    "maxSpill": -6,\n    "notes"'),
     "key-twice": DOCUMENTED_DESIGN.replace(b'"model": "KR470T",',
                                            b'"model": "KR470T", "model": "KR210M",'),
+    # A fifteen-minute run found this one: the empty key twice at the top was taken for no
+    # repeated key, and Qt's parser then lost the object it dropped.
+    "empty-key-twice": DOCUMENTED_DESIGN.replace(b'"notes"', b'"": {"length": [1]}, "": "x", '
+                                                             b'"notes"'),
 }
 
 

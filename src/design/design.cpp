@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -289,12 +290,13 @@ QByteArray jsonOctaves(const OctaveValues &values)
 }
 
 // The first key that appears twice in one object of a JSON text, as its path from the top
-// ("model", "audience.near", "list[2].name"); empty when every key is unique. Qt's parser keeps
+// ("model", "audience.near", "list[2].name", or "" for the empty key at the top); nothing when
+// every key is unique. Qt's parser keeps
 // one of the two values without a word, so a design with a key twice could mean either: it is
 // refused rather than guessed. The text is scanned before Qt parses it (Qt 5.15 loses the memory
 // of the value it drops when that is an object or a list); any text is scanned safely, and a text
 // that is not JSON at all is left to the parser to name, unless it repeats a key on the way.
-QString repeatedKey(const QByteArray &text)
+std::optional<QString> repeatedKey(const QByteArray &text)
 {
     struct Level
     {
@@ -348,7 +350,7 @@ QString repeatedKey(const QByteArray &text)
                 ++levels.back().index;
         }
     }
-    return QString();
+    return std::nullopt;
 }
 
 QString outsideRange(const QString &key, double lowest, double highest, double value)
@@ -535,12 +537,12 @@ QByteArray designToJson(const Design &design, const QString &writtenBy)
 bool designFromJson(const QByteArray &text, Design *design, QString *error)
 {
     QString problem;
-    const QString repeated = repeatedKey(text);
+    const std::optional<QString> repeated = repeatedKey(text);
     QJsonParseError parseError{};
     const QJsonDocument document =
-        repeated.isEmpty() ? QJsonDocument::fromJson(text, &parseError) : QJsonDocument();
-    if (!repeated.isEmpty()) {
-        problem = QStringLiteral("key %1 appears twice").arg(shownText(repeated));
+        repeated ? QJsonDocument() : QJsonDocument::fromJson(text, &parseError);
+    if (repeated) {
+        problem = QStringLiteral("key %1 appears twice").arg(shownText(*repeated));
     } else if (parseError.error != QJsonParseError::NoError) {
         problem = QStringLiteral("not JSON: %1 at offset %2")
                       .arg(parseError.errorString())

@@ -285,6 +285,9 @@ void TestDesign::malformed_data()
     QTest::newRow("twice where the reader does not look")
         << document(R"("notes")", R"("later": [{"a": 1}, {"b": 2, "b": 3}], "notes")")
         << R"(key "later[1].b" appears twice)";
+    QTest::newRow("the empty key twice, at the top")
+        << document(R"("notes")", R"("": {"a": [1]}, "": "x", "notes")")
+        << R"(key "" appears twice)";
     QTest::newRow("twice, with other mistakes")
         << document(R"("version": 1)", R"("version": 7, "version": 1)")
         << R"(key "version" appears twice)";
